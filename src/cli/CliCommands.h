@@ -1,0 +1,7 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+// Each command family adds its subcommands to the tool.
+void RegisterCatalogueCommands(CLI::App& app);
+void RegisterInventoryCommands(CLI::App& app);
+void RegisterFrameCommands(CLI::App& app);
