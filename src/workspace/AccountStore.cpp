@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSettings>
+#include <QVariant>
 
 #include "workspace/PasswordHash.h"
 
@@ -20,8 +21,13 @@ std::optional<QByteArray> DecodeBase64(const QString& value) {
 
 }  // namespace
 
+
 AccountStore::AccountStore(DefaultAccount defaults, const QString& settingsFile)
-    : defaults_(std::move(defaults)), settingsFile_(settingsFile), settings_(OpenSettings()) {}
+    : defaults_(std::move(defaults)),
+      settings_(settingsFile.isEmpty()
+                    ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                  QStringLiteral("solmaran"), QStringLiteral("solmaran"))
+                    : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)) {}
 
 AccountStore::~AccountStore() = default;
 
@@ -52,8 +58,7 @@ bool AccountStore::MatchesStoredPassword(const Stored& stored, const QString& pa
   if (*DecodeBase64(stored.password) != typed) return false;
   const std::string hash = HashPassword(typed.toStdString());
   if (!hash.empty()) {
-    settings_->setValue(kPasswordKey, QString::fromStdString(hash));
-    Sync();  // if this fails the old value stays and is replaced next time
+    Write({{kPasswordKey, QString::fromStdString(hash)}});  // if this fails, the old value is replaced next time
   }
   return true;
 }
@@ -71,9 +76,8 @@ bool AccountStore::CheckPassword(const QString& password) {
 bool AccountStore::SetAccount(const QString& user, const QString& password) {
   const std::string hash = HashPassword(password.toUtf8().toStdString());
   if (hash.empty()) return false;
-  settings_->setValue(kUserKey, QString::fromLatin1(user.toUtf8().toBase64()));
-  settings_->setValue(kPasswordKey, QString::fromStdString(hash));
-  return Sync();
+  return Write({{kUserKey, QString::fromLatin1(user.toUtf8().toBase64())},
+                {kPasswordKey, QString::fromStdString(hash)}});
 }
 
 QString AccountStore::Path() const {
@@ -81,22 +85,21 @@ QString AccountStore::Path() const {
   return settings_->value(kPathKey).toString();
 }
 
-bool AccountStore::SetPath(const QString& path) {
-  settings_->setValue(kPathKey, path);
-  return Sync();
-}
+bool AccountStore::SetPath(const QString& path) { return Write({{kPathKey, path}}); }
 
-std::unique_ptr<QSettings> AccountStore::OpenSettings() const {
-  if (settingsFile_.isEmpty())
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("solmaran"),
-                                       QStringLiteral("solmaran"));
-  return std::make_unique<QSettings>(settingsFile_, QSettings::IniFormat);
-}
 
-bool AccountStore::Sync() {
+bool AccountStore::Write(const std::vector<std::pair<QString, QString>>& values) {
+  std::vector<std::pair<QString, std::optional<QVariant>>> previous;
+  for (const auto& [key, value] : values) {
+    previous.emplace_back(key, settings_->contains(key) ? std::optional(settings_->value(key)) : std::nullopt);
+    settings_->setValue(key, value);
+  }
   settings_->sync();
   if (settings_->status() == QSettings::NoError) return true;
-  // Drop the values that did not reach the file, so reads keep telling the truth.
-  settings_ = OpenSettings();
+  // Take back what did not reach the file, so that reads keep telling the truth.
+  for (const auto& [key, value] : previous) {
+    if (value) settings_->setValue(key, *value);
+    else settings_->remove(key);
+  }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -122,15 +123,17 @@ void CMainFrame::CreateToolBar() {
   toolBar_->setMovable(false);
   toolBar_->setIconSize(QSize(32, 32));
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  // A slightly smaller label font keeps all fourteen positions within 1024 pixels.
+  QFont labels = toolBar_->font();
+  labels.setPointSizeF(labels.pointSizeF() * 0.9);
+  toolBar_->setFont(labels);
+  toolBar_->layout()->setSpacing(0);
   for (int id : MainFrameToolbar()) {
     if (id == kSeparator) {
       toolBar_->addSeparator();
       continue;
     }
-    QAction* action = actions_.value(id);
-    toolBar_->addAction(action);
-    if (QWidget* button = toolBar_->widgetForAction(action))
-      button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Factory Reset")) + 12);
+    toolBar_->addAction(actions_.value(id));
   }
 }
 
