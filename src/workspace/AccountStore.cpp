@@ -21,13 +21,8 @@ std::optional<QByteArray> DecodeBase64(const QString& value) {
 
 }  // namespace
 
-
 AccountStore::AccountStore(DefaultAccount defaults, const QString& settingsFile)
-    : defaults_(std::move(defaults)),
-      settings_(settingsFile.isEmpty()
-                    ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                  QStringLiteral("solmaran"), QStringLiteral("solmaran"))
-                    : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)) {}
+    : defaults_(std::move(defaults)), settingsFile_(settingsFile), settings_(OpenSettings()) {}
 
 AccountStore::~AccountStore() = default;
 
@@ -88,7 +83,17 @@ QString AccountStore::Path() const {
 bool AccountStore::SetPath(const QString& path) { return Write({{kPathKey, path}}); }
 
 
+std::unique_ptr<QSettings> AccountStore::OpenSettings() const {
+  if (settingsFile_.isEmpty())
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("solmaran"),
+                                       QStringLiteral("solmaran"));
+  return std::make_unique<QSettings>(settingsFile_, QSettings::IniFormat);
+}
+
 bool AccountStore::Write(const std::vector<std::pair<QString, QString>>& values) {
+  // QSettings keeps its first error for good; a fresh handle lets a store that
+  // has been mended (disk space, permissions) be written again.
+  if (settings_->status() != QSettings::NoError) settings_ = OpenSettings();
   std::vector<std::pair<QString, std::optional<QVariant>>> previous;
   for (const auto& [key, value] : values) {
     previous.emplace_back(key, settings_->contains(key) ? std::optional(settings_->value(key)) : std::nullopt);

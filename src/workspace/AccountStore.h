@@ -50,9 +50,11 @@ class AccountStore {
   };
   std::optional<Stored> ReadStored() const;
   bool MatchesStoredPassword(const Stored& stored, const QString& password);
+  std::unique_ptr<QSettings> OpenSettings() const;
   // Writes the values together; on failure takes them back and returns false.
   bool Write(const std::vector<std::pair<QString, QString>>& values);
 
   DefaultAccount defaults_;
+  QString settingsFile_;
   std::unique_ptr<QSettings> settings_;
 };

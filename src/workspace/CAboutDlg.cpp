@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "workspace/ApplicationInfo.h"
+#include "workspace/OkCancelButtons.h"
 #include "workspace/SolmaranIcons.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), ok_(new QPushButton(QStringLiteral("OK"), this)) {
@@ -22,10 +23,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), ok_(new QPushButton(QSt
   auto* version = new QLabel(QString::fromStdString(VersionLine()), this);
   version->setObjectName(QStringLiteral("versionLine"));
 
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
-  ok_->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CAboutDlg::accept);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, ok_, nullptr);
 
   auto* layout = new QGridLayout(this);
   layout->setHorizontalSpacing(16);

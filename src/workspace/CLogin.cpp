@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "workspace/AccountStore.h"
+#include "workspace/OkCancelButtons.h"
 #include "workspace/ApplicationInfo.h"
 #include "workspace/Prompter.h"
 #include "workspace/SolmaranIcons.h"
@@ -51,12 +52,7 @@ CLogin::CLogin(AccountStore& accounts, Prompter& prompter, QWidget* parent)
   fields->addRow(QStringLiteral("User Name:"), userName_);
   fields->addRow(QStringLiteral("Password:"), password_);
 
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
-  buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
-  ok_->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CLogin::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CLogin::reject);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, ok_, cancel_);
 
   auto* top = new QHBoxLayout;
   top->setSpacing(16);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "workspace/AccountStore.h"
+#include "workspace/OkCancelButtons.h"
 #include "workspace/Prompter.h"
 #include "workspace/SolmaranIcons.h"
 
@@ -51,12 +52,7 @@ CUserSet::CUserSet(AccountStore& accounts, Prompter& prompter, QWidget* parent)
   fields->addRow(QStringLiteral("New Password:"), newPassword_);
   fields->addRow(QStringLiteral("Password Confirm:"), confirmPassword_);
 
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
-  buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
-  ok_->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CUserSet::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CUserSet::reject);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this, ok_, cancel_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -245,6 +247,30 @@ TEST_F(MainFrameTest, StatusBarHasTheMessagePaneAndLockIndicators) {
   EXPECT_EQ(locks->pane(LockKeyIndicators::kScroll)->text(), "SCRL");
   frame_.setStatusText("dev1 192.168.1.10:5000");
   EXPECT_EQ(frame_.messagePane()->text(), "dev1 192.168.1.10:5000");
+}
+
+TEST_F(MainFrameTest, LockIndicatorsFollowTheLockKeys) {
+  if (!QDir("/sys/class/leds").entryList({"*lock"}, QDir::Dirs).isEmpty())
+    GTEST_SKIP() << "the indicators follow the keyboard LEDs here";
+  frame_.show();
+  frame_.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &frame_; }));
+  LockKeyIndicators* locks = frame_.lockIndicators();
+  auto press = [](Qt::Key key) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  };
+  press(Qt::Key_CapsLock);
+  EXPECT_TRUE(locks->IsOn(LockKeyIndicators::kCaps));
+  EXPECT_TRUE(locks->pane(LockKeyIndicators::kCaps)->isEnabled());
+  EXPECT_FALSE(locks->IsOn(LockKeyIndicators::kNum));
+  press(Qt::Key_NumLock);
+  press(Qt::Key_CapsLock);
+  press(Qt::Key_A);
+  EXPECT_FALSE(locks->IsOn(LockKeyIndicators::kCaps));
+  EXPECT_TRUE(locks->IsOn(LockKeyIndicators::kNum));
+  EXPECT_FALSE(locks->IsOn(LockKeyIndicators::kScroll));
 }
 
 }  // namespace

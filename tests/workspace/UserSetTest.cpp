@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,14 @@ TEST_F(UserSetTest, ReportsAStoreThatCannotBeWritten) {
   EXPECT_EQ(prompter_.messages(), QStringList{"Set new password failed!"});
   EXPECT_FALSE(accounts.HasStoredAccount());
   EXPECT_TRUE(accounts.CheckLogin("korbu", "korbu"));
+
+  // Once the store can be written again, so can the account.
+  ASSERT_TRUE(QFile::remove(QPath(dir_, "blocker")));
+  ASSERT_TRUE(QDir().mkpath(QPath(dir_, "blocker")));
+  prompter_.Clear();
+  EXPECT_TRUE(Submit(dialog, {"bob", "korbu", "new1", "new1"}));
+  EXPECT_TRUE(prompter_.prompts().empty());
+  EXPECT_TRUE(AccountStore(Defaults(), QPath(dir_, "blocker/solmaran.ini")).CheckLogin("bob", "new1"));
 }
 
 }  // namespace
