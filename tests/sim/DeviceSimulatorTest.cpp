@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "SimManagerSocket.h"
 
 using namespace std::chrono_literals;
@@ -208,6 +210,31 @@ TEST_F(DeviceSimulatorTest, ADeviceAddedWhileRunningIsServedAndARemovedOneIsNot)
   manager.Send(a->address(), a->port(), a->typeCode(), LinkFrame::kPoll);
   EXPECT_FALSE(manager.Receive(kNoReply));
   EXPECT_TRUE(Ask(b, LinkFrame::kPoll)) << "the port stays open for the other device";
+}
+
+std::size_t OpenDescriptors() {
+  return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Thousands of devices must not cost a descriptor each: one socket per port.
+TEST_F(DeviceSimulatorTest, ManyDevicesOnOnePortShareOneSocketAndAllAnswer) {
+  const SimDevicePtr first = Add(Device(0x7F010001));
+  const std::size_t descriptors = OpenDescriptors();
+  constexpr int kDevices = 2000;
+  for (int i = 1; i < kDevices; ++i) Add(Device(0x7F010001 + std::uint32_t(i), 0x4101, first->port()));
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+
+  int answered = 0;
+  constexpr int kBurst = 100;  // within what the manager's receive buffer holds
+  for (int i = 0; i < kDevices; i += kBurst) {
+    for (int k = i; k < i + kBurst; ++k) manager.Send(0x7F010001 + std::uint32_t(k), first->port(), 0x4101, LinkFrame::kPoll);
+    for (int k = i; k < i + kBurst; ++k) {
+      const auto reply = manager.Receive();
+      if (!reply) break;
+      answered += reply->view().valid() && reply->fromAddress == 0x7F010001 + std::uint32_t(k);
+    }
+  }
+  EXPECT_EQ(answered, kDevices);
 }
 
 TEST(DeviceSimulatorRefusalTest, AddressesOutsideLoopbackAndTakenEndpointsAreRefused) {
