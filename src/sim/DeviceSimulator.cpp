@@ -1,6 +1,7 @@
 #include "sim/DeviceSimulator.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -178,6 +179,15 @@ SimulatorCounters DeviceSimulator::counters() const {
   return {received_.load(), rejected_.load(), unknown_.load(), wrongType_.load(), sendFailures_.load()};
 }
 
+std::chrono::nanoseconds DeviceSimulator::threadCpuTime() {
+  if (!running()) return std::chrono::nanoseconds(0);
+  clockid_t clock;
+  timespec ts{};
+  if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0)
+    return std::chrono::nanoseconds(0);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 void DeviceSimulator::Wake() {
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
@@ -185,7 +195,8 @@ void DeviceSimulator::Wake() {
 
 void DeviceSimulator::Schedule(std::chrono::milliseconds after, SimTimerQueue::Work work) {
   timers_.Schedule(SimTimerQueue::Clock::now() + after, std::move(work));
-  if (std::this_thread::get_id() != thread_.get_id()) Wake();
+  // Also from the simulator thread itself: the wait's timeout is recomputed anyway.
+  Wake();
 }
 
 void DeviceSimulator::Run() {
