@@ -263,7 +263,8 @@ void DeviceSimulator::Run() {
 void DeviceSimulator::HandleDatagram(SimPortSocket& socket, const std::uint8_t* bytes, std::size_t length,
                                      std::uint32_t from, std::uint16_t fromPort, std::uint32_t to) {
   const auto accepted = AcceptReceivedDatagram(bytes, length);
-  if (!accepted) {
+  const ReplyView view = accepted ? ReplyView(bytes, *accepted) : ReplyView();
+  if (!view.valid()) {
     rejected_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
@@ -272,8 +273,7 @@ void DeviceSimulator::HandleDatagram(SimPortSocket& socket, const std::uint8_t* 
     unknown_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  const ReplyView view(bytes, *accepted);
-  if (!view.valid() || view.typeCode() != device->typeCode()) {
+  if (view.typeCode() != device->typeCode()) {
     wrongType_.fetch_add(1, std::memory_order_relaxed);
     return;
   }

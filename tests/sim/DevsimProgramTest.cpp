@@ -112,6 +112,13 @@ TEST(DevsimProgramTest, ServesAnInventoryUntilTerminated) {
   manager.Send(0x7F000D02, port, 0x4101, LinkFrame::kPoll);
   EXPECT_FALSE(manager.Receive(150ms)) << "--silent keeps that device quiet";
 
+  kill(pid, SIGUSR1);  // restart notices from the devices a manager has spoken to
+  const auto notice = manager.Receive();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->fromAddress, 0x7F000D01u);
+  EXPECT_EQ(notice->view().command(), LinkFrame::kDeviceRestart);
+  EXPECT_FALSE(manager.Receive(150ms)) << "the silent device sends nothing";
+
   kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
