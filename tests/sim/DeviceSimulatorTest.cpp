@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "SimManagerSocket.h"
+#include "link/Crc32Mpeg2.h"
+#include "sim/SimStandardBehaviours.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -109,6 +111,17 @@ TEST_F(DeviceSimulatorTest, AReadReturnsWhatItsWriteStored) {
     EXPECT_EQ(reply->payload(), p.payload);
   }
   EXPECT_EQ(d->StoredSetting(0x34), (Bytes{1, 2, 3}));
+}
+
+TEST_F(DeviceSimulatorTest, AWriteStoresOnlyThePayloadThatArrived) {
+  const SimDevicePtr d = Add(Device(kAddressA));
+  // Header claims 10 payload bytes; 3 follow, then a valid CRC over what was sent.
+  Bytes frame = {0x41, 0x01, 0x01, 0x01, 0x34, 0x00, 0x0A, 0xAA, 0xBB, 0xCC};
+  frame.resize(frame.size() + 4);
+  AppendCrc32(frame.data(), frame.size() - 4);
+  manager.SendRaw(d->address(), d->port(), frame);
+  ASSERT_TRUE(manager.Receive());
+  EXPECT_EQ(d->StoredSetting(0x34), (Bytes{0xAA, 0xBB, 0xCC}));
 }
 
 TEST_F(DeviceSimulatorTest, ConfigurationOperationsCompleteAfterTheirDelayAndTakeEffect) {
@@ -235,6 +248,40 @@ TEST_F(DeviceSimulatorTest, ManyDevicesOnOnePortShareOneSocketAndAllAnswer) {
     }
   }
   EXPECT_EQ(answered, kDevices);
+}
+
+// Family behaviour first, then behaviour for every type, then the settings store.
+TEST(SimBehaviourTableTest, AFamilysHandlerAnswersBeforeTheGeneralOnes) {
+  SimBehaviourTable table = StandardSimBehaviours();
+  table.Register(0x4101, 0x33, [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(0x33, 1, 1, {0x51}); });
+  table.Register(0x40, [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(0x40, 1, 1, {0x40}); });
+  table.Register(0x2101, LinkFrame::kVersion,
+                 [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(2, 1, 1, {9, 9, 9, 9}); });
+  DeviceSimulator sim(std::move(table));
+  const SimDevicePtr qam = sim.AddDevice(Device(kAddressA, 0x4101));
+  const SimDevicePtr mux = sim.AddDevice(Device(kAddressB, 0x2101));
+  ASSERT_TRUE(qam && mux);
+  ASSERT_TRUE(sim.Start());
+  ManagerSocket manager;
+  struct Case {
+    SimDevicePtr device;
+    std::uint8_t command;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {qam, 0x33, {0x51}},        // the family's own read
+      {mux, 0x33, {}},            // the settings store, nothing written
+      {qam, 0x40, {0x40}},        // registered for every type
+      {mux, 0x40, {0x40}},
+      {mux, 2, {9, 9, 9, 9}},     // a family may answer a link code its own way
+      {qam, 2, {1, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.command));
+    const auto reply = manager.Ask(c.device->address(), c.device->port(), c.device->typeCode(), c.command);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->payload(), c.expected);
+  }
 }
 
 TEST(DeviceSimulatorRefusalTest, AddressesOutsideLoopbackAndTakenEndpointsAreRefused) {
