@@ -253,10 +253,7 @@ void DeviceSimulator::Run() {
         HandleDatagram(socket, buffer.data(), d.length, d.fromAddress, d.fromPort, d.toAddress);
       }
     }
-    for (auto& work : timers_.TakeDue(SimTimerQueue::Clock::now())) {
-      if (stopping_.load()) break;
-      work();
-    }
+    for (auto& work : timers_.TakeDue(SimTimerQueue::Clock::now())) work();
   }
 }
 
