@@ -39,6 +39,9 @@ CDevInfoListView::CDevInfoListView(QWidget* parent) : QTableWidget(kRowCount, 2,
     setItem(row, 0, new QTableWidgetItem(DeviceInfoRowIcon(row), tr(kLabels[row])));
     setItem(row, 1, new QTableWidgetItem);
   }
+  // 75 pixels, or what the labels with their icons need in this font.
+  resizeColumnToContents(0);
+  if (columnWidth(0) < 75) setColumnWidth(0, 75);
 }
 
 void CDevInfoListView::ShowDeviceInfo(const DeviceNode& device, bool show) {

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QStyleFactory>
 
 #include "workspace/DeviceCatalogue.h"
 #include "workspace/WorkspaceCommands.h"
@@ -21,6 +22,12 @@ CDevTreeView::CDevTreeView(QWidget* parent) : QTreeWidget(parent) {
   setItemsExpandable(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);
+  // Lines between items and +/- buttons, as a device tree has always shown
+  // them; the platform style may draw neither.
+  if (QStyle* lined = QStyleFactory::create(QStringLiteral("Windows"))) {
+    lined->setParent(this);
+    setStyle(lined);
+  }
   // The selection stays visible while another pane has the focus.
   QPalette pal = palette();
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

@@ -19,8 +19,9 @@ SimDeviceConfig SimConfigFor(const DemoDevice& d, std::size_t index) {
   config.typeCode = d.typeCode;
   config.address = d.ipAddress;
   config.port = d.port;
+  constexpr std::uint8_t kMinors[] = {0x01, 0x05, 0x10, 0x21, 0x32};
   const auto n = std::uint8_t(index);
-  config.version = {std::uint8_t(1 + n % 3), std::uint8_t(n * 7 % 0x40), 2, std::uint8_t(0x10 + n)};
+  config.version = {std::uint8_t(1 + n % 3), kMinors[n % 5], std::uint8_t(2 + n % 2), kMinors[(n + 2) % 5]};
   if (index % 4 == 0) config.identificationCode = {0x20, 0x24, n, 0x5A};
   return config;
 }

@@ -137,7 +137,7 @@ TEST_F(ListsTest, InformationListShowsTheDeviceRows) {
   for (int r = 0; r < 7; ++r) EXPECT_EQ(info.item(r, 0)->text(), labels[r]);
   EXPECT_EQ(info.horizontalHeaderItem(0)->text(), "Name");
   EXPECT_EQ(info.horizontalHeaderItem(1)->text(), "Information");
-  EXPECT_EQ(info.columnWidth(0), 75);
+  EXPECT_GE(info.columnWidth(0), 75);
 
   DeviceNode d;
   Fill(d, "Mux", 0x2101, 0x7F000019, 2010);
