@@ -3,35 +3,19 @@
 #include <filesystem>
 #include <string>
 
-#include "TestSupport.h"
+#include "EventTestSupport.h"
 #include "workspace/EventLogFile.h"
 
 namespace {
-
-std::tm Time(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
-
-std::string ReadText(const std::string& path) {
-  const auto bytes = ReadBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
 
 TEST(EventTimeText, HasNoZeroPadding) {
   const struct {
     std::tm time;
     const char* text;
   } cases[] = {
-      {Time(2024, 3, 1, 9, 5, 3), "2024-3-1 9:5:3"},
-      {Time(2024, 12, 31, 23, 59, 59), "2024-12-31 23:59:59"},
-      {Time(2000, 1, 10, 0, 0, 0), "2000-1-10 0:0:0"},
+      {LocalTime(2024, 3, 1, 9, 5, 3), "2024-3-1 9:5:3"},
+      {LocalTime(2024, 12, 31, 23, 59, 59), "2024-12-31 23:59:59"},
+      {LocalTime(2000, 1, 10, 0, 0, 0), "2000-1-10 0:0:0"},
   };
   for (const auto& c : cases) EXPECT_EQ(EventTimeText(c.time), c.text);
 }

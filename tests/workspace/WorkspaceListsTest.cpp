@@ -3,28 +3,12 @@
 #include <QMenu>
 
 #include "QtTestApp.h"
-#include "TestSupport.h"
+#include "EventTestSupport.h"
 #include "workspace/CDevAlarmListView.h"
 #include "workspace/CDevInfoListView.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {
-
-std::tm Time(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
-
-std::string ReadText(const std::string& path) {
-  const auto bytes = ReadBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
 
 void Fill(DeviceNode& d, const char* name, std::uint16_t type, std::uint32_t ip, std::uint16_t port) {
   d.deviceName = name;
@@ -66,7 +50,7 @@ TEST_F(ListsTest, EventListColumnsRowsAndLogLines) {
   DeviceNode qam, unknown;
   Fill(qam, "QAM 1", 0x4101, 0x7F000020, 2009);
   Fill(unknown, "Odd", 0xBEEF, 0x0A000001, 2009);
-  const std::tm when = Time(2024, 3, 1, 9, 5, 3);
+  const std::tm when = LocalTime(2024, 3, 1, 9, 5, 3);
   list.LogDeviceEvent(qam, "Device is online", when);
   list.LogDeviceEvent(unknown, "Device is offline", when);
 
@@ -84,7 +68,7 @@ TEST_F(ListsTest, EmptyAllAsksAndLeavesTheLogFile) {
   CDevAlarmListView list(prompter, QString::fromStdString(log));
   DeviceNode d;
   Fill(d, "Enc", 0x1101, 0x7F000001, 2009);
-  list.LogDeviceEvent(d, "Device is online", Time(2024, 3, 1, 9, 5, 3));
+  list.LogDeviceEvent(d, "Device is online", LocalTime(2024, 3, 1, 9, 5, 3));
   const std::string before = ReadText(log);
 
   EXPECT_EQ(ActionTexts(*std::unique_ptr<QMenu>(list.CreateContextMenu())),
@@ -103,7 +87,7 @@ TEST_F(ListsTest, EmptyAllAsksAndLeavesTheLogFile) {
   EXPECT_EQ(list.rowCount(), 0);
   EXPECT_EQ(ReadText(log), before);
 
-  list.LogDeviceEvent(d, "Device is offline", Time(2024, 3, 1, 9, 6, 0));
+  list.LogDeviceEvent(d, "Device is offline", LocalTime(2024, 3, 1, 9, 6, 0));
   EXPECT_EQ(ReadText(log), before + "Enc   127.0.0.1   Device is offline   2024-3-1 9:6:0\n");
   EXPECT_EQ(list.rowCount(), 1);
 }
@@ -112,7 +96,7 @@ TEST_F(ListsTest, DeleteAlarmRemovesEverySelectedRow) {
   CDevAlarmListView list(prompter, QString::fromStdString(dir.File("alarmlog.txt")));
   DeviceNode d;
   Fill(d, "Enc", 0x1101, 0x7F000001, 2009);
-  for (const char* text : {"a", "b", "c", "d"}) list.LogDeviceEvent(d, text, Time(2024, 3, 1, 9, 5, 3));
+  for (const char* text : {"a", "b", "c", "d"}) list.LogDeviceEvent(d, text, LocalTime(2024, 3, 1, 9, 5, 3));
   list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   list.DeleteSelectedAlarms();
