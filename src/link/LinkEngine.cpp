@@ -258,6 +258,24 @@ void LinkEngine::ReceiveWaiting(std::size_t limit) {
   }
 }
 
+// Which handler serves each command code: the engine's own codes, the
+// transfer codes, and the page for everything else.
+const std::array<LinkEngine::ReplyHandler, 256>& LinkEngine::ReplyRoutes() {
+  static const auto routes = [] {
+    std::array<ReplyHandler, 256> table;
+    table.fill(&LinkEngine::RoutePageReply);
+    table[LinkFrame::kPoll] = &LinkEngine::HandlePollReply;
+    table[LinkFrame::kVersion] = &LinkEngine::HandleVersionReply;
+    table[LinkFrame::kConfigOperation] = &LinkEngine::RouteConfigOperationEnd;
+    table[LinkFrame::kDeviceRestart] = &LinkEngine::RouteRestart;
+    table[LinkFrame::kTransferErase] = &LinkEngine::RouteTransferReply;
+    table[LinkFrame::kTransferImport] = &LinkEngine::RouteTransferReply;
+    table[LinkFrame::kTransferExport] = &LinkEngine::RouteTransferReply;
+    return table;
+  }();
+  return routes;
+}
+
 void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort) {
   const std::uint8_t* frame = receiveBuffer_.data();
   const auto accepted = AcceptReceivedDatagram(frame, length);
@@ -271,58 +289,50 @@ void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, s
   }
   if (!device) return;
   device->link.receivedLength.store(static_cast<std::int32_t>(frameLength));
-  const std::span<const std::uint8_t> bytes(frame, frameLength);
-  const std::uint8_t command = frame[LinkFrame::kCommandOffset];
-  switch (command) {
-    case LinkFrame::kPoll:
-      HandlePollReply(device, frame, frameLength);
-      return;
-    case LinkFrame::kVersion: {
-      const ReplyView reply(frame, frameLength);
-      if (auto word = reply.u32(0, ByteOrder::kBig)) {  // shorter replies carry no versions
-        device->versionWord.store(*word);
-        sink_.VersionReceived(device, *word);
-      }
-      return;
-    }
-    case LinkFrame::kConfigOperation: {
-      const WindowToken window = device->link.pageWindow.load();
-      if (window == 0) return;
-      const auto operation = ReplyView(frame, frameLength).u8(0);
-      sink_.ConfigOperationEnded(device, window, operation ? static_cast<std::int8_t>(*operation) : 0);
-      return;
-    }
-    case LinkFrame::kDeviceRestart: {
-      const WindowToken window = device->link.pageWindow.load();
-      if (window == 0) return;
-      sink_.RestartTick(device, window);
-      sink_.DeviceEvent(device, LinkEventText::kRestart);
-      return;
-    }
-    case LinkFrame::kTransferErase:
-    case LinkFrame::kTransferImport:
-    case LinkFrame::kTransferExport: {
-      const WindowToken window = device->link.transferWindow.load();
-      if (window != 0) sink_.TransferReply(device, window, bytes);
-      return;
-    }
-    default: {
-      const WindowToken window = device->link.pageWindow.load();
-      if (window != 0) sink_.PageReply(device, window, bytes);
-      return;
-    }
-  }
+  (this->*ReplyRoutes()[frame[LinkFrame::kCommandOffset]])(device, std::span(frame, frameLength));
 }
 
-void LinkEngine::HandlePollReply(const DevicePtr& device, const std::uint8_t* frame, std::size_t length) {
+void LinkEngine::HandlePollReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
   if (device->liveness.load() <= 0) {
     device->liveness.store(3);
     sink_.LivenessChanged(device, true);
     sink_.DeviceEvent(device, LinkEventText::kOnline);
   }
   device->liveness.store(3);
-  const ReplyView reply(frame, length);
+  const ReplyView reply(frame.data(), frame.size());
   if (reply.declaredLength() == 0) return;
   sink_.IdentificationCode(device, reply.payload());
   if (frame[LinkFrame::kSegmentNumberOffset] & LinkFrame::kSavedConfigFlag) sink_.ConfigSaved(device);
+}
+
+void LinkEngine::HandleVersionReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  // A reply too short to hold the four version bytes carries no versions.
+  if (auto word = ReplyView(frame.data(), frame.size()).u32(0, ByteOrder::kBig)) {
+    device->versionWord.store(*word);
+    sink_.VersionReceived(device, *word);
+  }
+}
+
+void LinkEngine::RouteConfigOperationEnd(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  const WindowToken window = device->link.pageWindow.load();
+  if (window == 0) return;
+  const auto operation = ReplyView(frame.data(), frame.size()).u8(0);
+  sink_.ConfigOperationEnded(device, window, operation ? static_cast<std::int8_t>(*operation) : 0);
+}
+
+void LinkEngine::RouteRestart(const DevicePtr& device, std::span<const std::uint8_t>) {
+  const WindowToken window = device->link.pageWindow.load();
+  if (window == 0) return;  // no page was ever shown for it: nothing to end, nothing to log
+  sink_.RestartTick(device, window);
+  sink_.DeviceEvent(device, LinkEventText::kRestart);
+}
+
+void LinkEngine::RouteTransferReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  const WindowToken window = device->link.transferWindow.load();
+  if (window != 0) sink_.TransferReply(device, window, frame);
+}
+
+void LinkEngine::RoutePageReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  const WindowToken window = device->link.pageWindow.load();
+  if (window != 0) sink_.PageReply(device, window, frame);
 }

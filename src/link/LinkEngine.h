@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -87,7 +89,14 @@ class LinkEngine : public InventoryListener {
   // Receives and handles up to `limit` datagrams that are already waiting.
   void ReceiveWaiting(std::size_t limit);
   void HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort);
-  void HandlePollReply(const DevicePtr& device, const std::uint8_t* frame, std::size_t length);
+  using ReplyHandler = void (LinkEngine::*)(const DevicePtr&, std::span<const std::uint8_t>);
+  static const std::array<ReplyHandler, 256>& ReplyRoutes();
+  void HandlePollReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void HandleVersionReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RouteConfigOperationEnd(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RouteRestart(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RouteTransferReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RoutePageReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
   void SendDatagram(const DeviceNode& device, const std::uint8_t* bytes, std::size_t length);
 
   LinkSink& sink_;

@@ -71,16 +71,17 @@ std::optional<SimulatedDevice::Peer> SimulatedDevice::lastPeer() const {
 
 bool SimulatedDevice::AdmitRequest(const Peer& from) {
   ++counters_.framesReceived;
+  // The countdown falls silent at the frame after the last one it admits, so
+  // the reply to that last frame still leaves.
+  if (framesUntilSilent_ && *framesUntilSilent_ == 0) {
+    framesUntilSilent_.reset();
+    silent_ = true;
+  }
   if (silent_) {
     ++counters_.framesIgnored;
     return false;
   }
-  if (framesUntilSilent_) {
-    if (--*framesUntilSilent_ == 0) {
-      framesUntilSilent_.reset();
-      silent_ = true;
-    }
-  }
+  if (framesUntilSilent_) --*framesUntilSilent_;
   lastPeer_ = from;
   return true;
 }

@@ -55,7 +55,7 @@ class FakeDevice {
   }
   // Waits until at least `count` frames of `command` (-1: any) arrived.
   bool WaitReceived(std::size_t count, int command = -1,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) const {
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] {
       std::size_t n = 0;

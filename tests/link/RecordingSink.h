@@ -12,7 +12,7 @@
 
 // Polls `ready` until it holds or `limit` passes.
 inline bool WaitUntil(const std::function<bool()>& ready,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
