@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "workspace/DeviceCatalogue.h"
+#include "workspace/DeviceInfoText.h"
 #include "workspace/Ipv4Address.h"
 #include "workspace/WorkspaceIcons.h"
 
@@ -10,14 +11,6 @@ namespace {
 
 constexpr const char* kLabels[CDevInfoListView::kRowCount] = {"Type:",    "Name:",    "IP Add.:", "Port:",
                                                                "HW Ver.:", "SW Ver.:", "Code:"};
-
-// "major.minor" in hexadecimal, the minor part always with two digits.
-QString VersionText(std::uint8_t major, std::uint8_t minor) {
-  return minor >= 0x10 ? QString::asprintf("%x.%x", major, minor) : QString::asprintf("%x.0%x", major, minor);
-}
-
-// Bytes 0..3 of the version reply as received; byte 0 is the high byte of the word.
-std::uint8_t VersionByte(std::uint32_t word, int index) { return std::uint8_t(word >> (24 - 8 * index)); }
 
 }  // namespace
 
@@ -70,15 +63,13 @@ void CDevInfoListView::ShowDeviceInfo(const DeviceNode& device, bool show) {
 
 void CDevInfoListView::ShowDeviceVersion(const DeviceNode& device, std::uint32_t word) {
   if (device.id != shown_) return;
-  SetInformation(kHardwareVersion, VersionText(VersionByte(word, 2), VersionByte(word, 3)));
-  SetInformation(kSoftwareVersion, VersionText(VersionByte(word, 0), VersionByte(word, 1)));
+  SetInformation(kHardwareVersion, QString::fromStdString(FormatHardwareVersion(word)));
+  SetInformation(kSoftwareVersion, QString::fromStdString(FormatSoftwareVersion(word)));
 }
 
 void CDevInfoListView::ShowDeviceCode(const DeviceNode& device, std::span<const std::uint8_t> code) {
   if (device.id != shown_) return;
-  QString text;
-  text.reserve(qsizetype(code.size() * 2));
-  for (auto it = code.rbegin(); it != code.rend(); ++it) text += QString::asprintf("%02x", *it);
+  const QString text = QString::fromStdString(FormatIdentificationCode(code));
   SetInformation(kCode, text);
   item(kCode, 1)->setToolTip(text);  // long codes do not fit the column
 }

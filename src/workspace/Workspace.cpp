@@ -5,12 +5,13 @@
 
 #include "link/LinkEngine.h"
 #include "link/LinkFrame.h"
+#include "link/ReplyView.h"
+#include "pages/framework/CFormTemplateView.h"
 #include "workspace/CAddDevDlg.h"
 #include "workspace/CAddPlaceDlg.h"
 #include "workspace/CDevAlarmListView.h"
 #include "workspace/CDevInfoListView.h"
 #include "workspace/CDevTreeView.h"
-#include "workspace/DevicePageHost.h"
 #include "workspace/EventLogFile.h"
 #include "workspace/InventoryFile.h"
 #include "workspace/Ipv4Address.h"
@@ -51,6 +52,7 @@ Workspace::Workspace(Prompter& prompter, const QString& dataDir, std::function<v
   tree_ = new CDevTreeView;
   info_ = new CDevInfoListView;
   alarms_ = new CDevAlarmListView(prompter_, EventLogPath());
+  pages_ = new CPageHost(*this);
   tree_->SetCommands(this);
   connect(tree_, &CDevTreeView::deviceSelected, this, &Workspace::OnDeviceSelected);
   // The engine stops with the tree, whoever destroys it.
@@ -64,6 +66,7 @@ Workspace::~Workspace() {
   delete tree_.data();
   delete info_.data();
   delete alarms_.data();
+  delete pages_.data();
 }
 
 QString Workspace::DefaultInventoryPath() const { return QDir(dataDir_).filePath(kInventoryFileName); }
@@ -106,6 +109,19 @@ void Workspace::ShowWarning(const std::string& text) {
 
 void Workspace::LogDeviceEvent(const DeviceNode& device, const QString& text) {
   if (alarms_) alarms_->LogDeviceEvent(device, text);
+}
+
+void Workspace::LogDeviceEvent(const DevicePtr& device, const QString& text) {
+  if (device) LogDeviceEvent(*device, text);
+}
+
+int Workspace::SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+                                 std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t length) {
+  return engine_->SendDeviceCommand(device, command, segmentNumber, segmentCount, payload, length);
+}
+
+int Workspace::SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) {
+  return engine_->SendDeviceCommandUnchecked(device, payload, length);
 }
 
 // --- Files -------------------------------------------------------------------
@@ -217,13 +233,13 @@ void Workspace::DeleteItem() {
 }
 
 void Workspace::ReleaseDevice(const DevicePtr& device) {
-  if (pageHost_) pageHost_->ReleaseDevice(device);
+  if (pages_) pages_->HideDevicePages(device);
   if (info_) info_->ShowDeviceInfo(*device, false);
 }
 
 void Workspace::OnDeviceSelected(const DevicePtr& device) {
   info_->ShowDeviceInfo(*device, true);
-  if (pageHost_) pageHost_->ShowDevicePages(device);
+  if (pages_) pages_->ShowDevicePages(device);
   emit statusMessageChanged(QStringLiteral("%1:%2->%3")
                                 .arg(tr("Selected device"), QString::fromStdString(device->nodeName),
                                      QString::fromStdString(device->deviceName)));
@@ -245,14 +261,16 @@ void Workspace::RunConfigOperation(int operation) {
   const DevicePtr device = SelectedDevice();
   if (!entry || !device || !device->isOnline()) return;
   if (entry->question && !prompter_.Confirm(DialogParent(), tr(entry->question))) return;
-  // The page shows its busy state; the device's completion reply ends it.
+  // The page shows its busy state (posted, as the page would see it); the
+  // device's completion reply ends it.
   const WindowToken window = device->link.pageWindow.load();
-  if (window != 0 && pageHost_) {
+  if (window != 0) {
     QMetaObject::invokeMethod(
         this,
         [this, id = device->id, window, operation] {
-          if (const DevicePtr d = inventory_.FindDeviceById(id); d && pageHost_)
-            pageHost_->ConfigOperation(d, window, true, operation);
+          const DevicePtr d = inventory_.FindDeviceById(id);
+          if (CFormTemplateView* page = CFormTemplateView::FromToken(window); d && page)
+            page->DeliverConfigOperation(d, true, operation);
         },
         Qt::QueuedConnection);
   }
@@ -271,19 +289,21 @@ void Workspace::ExportConfig() {
 // --- Link engine reports (user-interface thread) ---------------------------------
 
 void Workspace::PageReply(const DevicePtr& device, WindowToken window, std::span<const std::uint8_t> frame) {
-  if (pageHost_) pageHost_->PageReply(device, window, frame);
+  if (CFormTemplateView* page = CFormTemplateView::FromToken(window))
+    page->DeliverReply(device, ReplyView(frame.data(), frame.size()));
 }
 
-void Workspace::TransferReply(const DevicePtr& device, WindowToken window, std::span<const std::uint8_t> frame) {
-  if (pageHost_) pageHost_->TransferReply(device, window, frame);
-}
+// No window registers for transfer replies yet: the configuration transfer
+// dialog will, and its replies are dropped until then.
+void Workspace::TransferReply(const DevicePtr&, WindowToken, std::span<const std::uint8_t>) {}
 
 void Workspace::RestartTick(const DevicePtr& device, WindowToken window) {
-  if (pageHost_) pageHost_->RestartTick(device, window);
+  if (CFormTemplateView* page = CFormTemplateView::FromToken(window)) page->DeliverRestartTick(device);
 }
 
 void Workspace::ConfigOperationEnded(const DevicePtr& device, WindowToken window, int operation) {
-  if (pageHost_) pageHost_->ConfigOperation(device, window, false, operation);
+  if (CFormTemplateView* page = CFormTemplateView::FromToken(window))
+    page->DeliverConfigOperation(device, false, operation);
 }
 
 void Workspace::LivenessChanged(const DevicePtr& device, bool online) {

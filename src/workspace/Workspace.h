@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "link/LinkSink.h"
+#include "pages/framework/CPageHost.h"
+#include "pages/framework/PageServices.h"
 #include "workspace/CDevAlarmListView.h"
 #include "workspace/CDevInfoListView.h"
 #include "workspace/CDevTreeView.h"
 #include "workspace/Inventory.h"
 #include "workspace/WorkspaceCommands.h"
 
-class DevicePageHost;
 class LinkEngine;
 class Prompter;
 class QDialog;
@@ -21,11 +22,12 @@ class QtLinkSink;
 class QWidget;
 
 // The operator's workspace: the inventory with its tree, the information and
-// event lists, and the link engine that keeps devices and panes up to date.
-// It carries out the main window's commands. The three panes are created with
-// the workspace and handed to the main frame, which lays them out; the engine
-// stops when the tree is destroyed or the workspace is.
-class Workspace : public QObject, public WorkspaceCommands, private LinkSink {
+// event lists, the device pages, and the link engine that keeps devices and
+// panes up to date. It carries out the main window's commands and serves the
+// pages. The four panes are created with the workspace and handed to the main
+// frame, which lays them out; the engine stops when the tree is destroyed or
+// the workspace is.
+class Workspace : public QObject, public WorkspaceCommands, public PageServices, private LinkSink {
   Q_OBJECT
  public:
   static constexpr int kPollTimerId = 1;           // logical timer id of the poll period
@@ -47,6 +49,7 @@ class Workspace : public QObject, public WorkspaceCommands, private LinkSink {
   CDevTreeView* tree() const { return tree_; }
   CDevInfoListView* infoList() const { return info_; }
   CDevAlarmListView* alarmList() const { return alarms_; }
+  CPageHost* pageHost() const { return pages_; }
   Inventory& inventory() { return inventory_; }
   LinkEngine& engine() { return *engine_; }
   QString DefaultInventoryPath() const;
@@ -56,8 +59,6 @@ class Workspace : public QObject, public WorkspaceCommands, private LinkSink {
 
   // One row in the event list and one line in alarmlog.txt.
   void LogDeviceEvent(const DeviceNode& device, const QString& text);
-  // The page framework; may be null.
-  void SetPageHost(DevicePageHost* host) { pageHost_ = host; }
   // Runs a modal dialog and returns its result. Tests replace it to fill in
   // and accept dialogs without an event loop.
   void SetDialogRunner(std::function<int(QDialog&)> runner) { runDialog_ = std::move(runner); }
@@ -73,6 +74,13 @@ class Workspace : public QObject, public WorkspaceCommands, private LinkSink {
   void RunConfigOperation(int operation) override;
   void ImportConfig() override;
   void ExportConfig() override;
+
+  // PageServices.
+  int SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+                        std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t length) override;
+  int SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) override;
+  void LogDeviceEvent(const DevicePtr& device, const QString& text) override;
+  Prompter& prompter() override { return prompter_; }
 
  signals:
   // Text for the status bar's message pane ("" clears it).
@@ -115,6 +123,6 @@ class Workspace : public QObject, public WorkspaceCommands, private LinkSink {
   QPointer<CDevTreeView> tree_;
   QPointer<CDevInfoListView> info_;
   QPointer<CDevAlarmListView> alarms_;
-  DevicePageHost* pageHost_ = nullptr;
+  QPointer<CPageHost> pages_;
   QHash<int, int> logicalTimers_;  // Qt timer id -> logical id
 };

@@ -5,24 +5,12 @@
 #include "WorkspaceTestSupport.h"
 #include "link/LinkEngine.h"
 #include "sim/DeviceSimulator.h"
-#include "workspace/DevicePageHost.h"
+#include "pages/framework/CFormTemplateView.h"
 #include "workspace/DeviceCatalogue.h"
 #include "workspace/InventoryFile.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {
-
-struct RecordingPageHost : DevicePageHost {
-  std::vector<std::string> calls;
-  void ShowDevicePages(const DevicePtr& d) override { calls.push_back("show " + d->deviceName); }
-  void ReleaseDevice(const DevicePtr& d) override { calls.push_back("release " + d->deviceName); }
-  void PageReply(const DevicePtr&, WindowToken, std::span<const std::uint8_t>) override {}
-  void TransferReply(const DevicePtr&, WindowToken, std::span<const std::uint8_t>) override {}
-  void RestartTick(const DevicePtr&, WindowToken) override {}
-  void ConfigOperation(const DevicePtr& d, WindowToken w, bool started, int op) override {
-    calls.push_back((started ? "start " : "end ") + d->deviceName + " " + std::to_string(w) + " " + std::to_string(op));
-  }
-};
 
 bool HasEvent(const CDevAlarmListView& list, const QString& name, const QString& text) {
   for (int row = 0; row < list.rowCount(); ++row)
@@ -62,9 +50,7 @@ TEST(WorkspaceEndToEnd, DevicesServedByTheSimulatorComeOnlineAndASilentOneGoesOf
   ASSERT_TRUE(SaveInventory(inventory, dir.File("devinfo.db"), nullptr));
 
   ScriptedPrompter prompter;
-  RecordingPageHost host;
   Workspace workspace(prompter, QString::fromStdString(dir.path().string()), nullptr);
-  workspace.SetPageHost(&host);
   ASSERT_TRUE(workspace.Start({}));
   const auto find = [&](const char* name) { return workspace.inventory().FindDevicesByName(name).at(0); };
   const DevicePtr modDevice = find("Mod"), encDevice = find("Enc"), gone = find("Gone");
@@ -92,19 +78,25 @@ TEST(WorkspaceEndToEnd, DevicesServedByTheSimulatorComeOnlineAndASilentOneGoesOf
   EXPECT_EQ(info.Information(CDevInfoListView::kHardwareVersion), "2.10");
   workspace.engine().Poll();
   ASSERT_TRUE(ProcessEventsUntil([&] { return info.Information(CDevInfoListView::kCode) == "3412"; }));
-  EXPECT_EQ(host.calls.front(), "show Mod");
 
-  // Reload asks first; Cancel sends nothing, OK starts the page's busy state
-  // and the device's completion reply ends it.
-  modDevice->link.pageWindow = 42;
+  // Selecting showed the device's pages; the first one receives its replies.
+  ASSERT_GT(workspace.pageHost()->count(), 0);
+  CFormTemplateView* page = CFormTemplateView::FromToken(modDevice->link.pageWindow);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->boundDevice(), modDevice);
+
+  // Reload asks first; Cancel sends nothing, OK puts the page in its busy
+  // state and the device's completion reply ends it.
   workspace.RunConfigOperation(2);
   ASSERT_EQ(prompter.prompts().size(), 1u);
   EXPECT_EQ(prompter.prompts()[0].text, "Re-load settings form flash will clear all un-saved settings, continue ?");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(page->isBusy());
   prompter.AnswerConfirm(true);
   workspace.RunConfigOperation(2);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return host.calls.back() == "end Mod 42 2"; }));
-  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "start Mod 42 2"), 1);
-  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "end Mod 42 2"), 1);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->isBusy(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
+  EXPECT_TRUE(HasEvent(alarms, "Mod", "Reload config succeed!"));
 
   workspace.Stop();
   sim.Stop();
