@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "QtTestApp.h"
+#include "link/LinkEngine.h"
 #include "TestSupport.h"
 #include "WorkspaceTestSupport.h"
 #include "workspace/CDevInfoListView.h"
@@ -283,6 +284,44 @@ TEST_F(WorkspaceTest, DeviceCommandsNeedASelectedOnlineDevice) {
   tree().Select(Device("A"));  // never answered: offline
   for (int operation : {1, 2, 3}) workspace->RunConfigOperation(operation);
   EXPECT_TRUE(prompter.prompts().empty());
+}
+
+TEST_F(WorkspaceTest, DeviceCommandsAskBeforeReloadAndReset) {
+  WriteInventory(DefaultFile(), {{"North", "A"}});
+  ASSERT_TRUE(workspace->Start({}));
+  const DevicePtr a = Device("A");
+  tree().Select(a);
+  a->liveness = 3;  // as if it had answered
+  const struct {
+    int operation;
+    const char* question;  // nullptr: none
+  } cases[] = {
+      {1, nullptr},
+      {2, "Re-load settings form flash will clear all un-saved settings, continue ?"},
+      {3, "Reset to factory will clear all settings to default, continue ?"},
+      {4, nullptr},
+  };
+  for (const auto& c : cases) {
+    prompter.Clear();
+    workspace->RunConfigOperation(c.operation);
+    if (!c.question) {
+      EXPECT_TRUE(prompter.prompts().empty()) << c.operation;
+      continue;
+    }
+    ASSERT_EQ(prompter.prompts().size(), 1u) << c.operation;
+    EXPECT_EQ(prompter.prompts()[0].kind, ScriptedPrompter::Prompt::kConfirm);
+    EXPECT_EQ(prompter.prompts()[0].text, c.question);
+    EXPECT_EQ(prompter.prompts()[0].caption, "Confirm");
+  }
+}
+
+TEST_F(WorkspaceTest, TheEngineStopsWithTheTree) {
+  ASSERT_TRUE(workspace->Start({}));
+  EXPECT_TRUE(workspace->engine().running());
+  delete workspace->tree();
+  EXPECT_FALSE(workspace->engine().running());
+  workspace->AddDevice();  // nothing to add to, nothing breaks
+  workspace->DeleteItem();
 }
 
 TEST_F(WorkspaceTest, IconsFollowTheTreeIconRule) {
