@@ -8,6 +8,7 @@
 #include "workspace/DeviceCatalogue.h"
 #include "workspace/Ipv4Address.h"
 #include "workspace/Prompter.h"
+#include "workspace/WorkspaceIcons.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ void CDevAlarmListView::Refresh() { viewport()->update(); }
 
 QMenu* CDevAlarmListView::CreateContextMenu() {
   auto* menu = new QMenu(this);
-  connect(menu->addAction(tr("Delete Alarm")), &QAction::triggered, this, &CDevAlarmListView::DeleteSelectedAlarms);
+  connect(menu->addAction(WorkspaceCommandIcon("delete"), tr("Delete Alarm")), &QAction::triggered, this,
+          &CDevAlarmListView::DeleteSelectedAlarms);
   connect(menu->addAction(tr("Empty All")), &QAction::triggered, this, &CDevAlarmListView::EmptyAll);
   menu->addSeparator();
   connect(menu->addAction(tr("Refresh")), &QAction::triggered, this, &CDevAlarmListView::Refresh);

@@ -140,11 +140,11 @@ QMenu* CDevTreeView::CreateContextMenu(QTreeWidgetItem* underCursor) {
   const bool onNode = entry.node != nullptr;
   const bool onDevice = entry.device != nullptr;
   auto* menu = new QMenu(this);
-  QAction* addNode = menu->addAction(DeviceTreeIcon(0), tr("Add Node"));
-  QAction* addDevice = menu->addAction(DeviceTreeIcon(1), tr("Add Device"));
+  QAction* addNode = menu->addAction(WorkspaceCommandIcon("add-node", DeviceTreeIcon(0)), tr("Add Node"));
+  QAction* addDevice = menu->addAction(WorkspaceCommandIcon("add-device", DeviceTreeIcon(1)), tr("Add Device"));
   menu->addSeparator();
-  QAction* edit = menu->addAction(tr("Edit Device"));
-  QAction* remove = menu->addAction(tr("Delete Device"));
+  QAction* edit = menu->addAction(WorkspaceCommandIcon("edit"), tr("Edit Device"));
+  QAction* remove = menu->addAction(WorkspaceCommandIcon("delete"), tr("Delete Device"));
   addNode->setEnabled(!onNode && !onDevice);
   addDevice->setEnabled(onNode);
   edit->setEnabled(onNode || onDevice);

@@ -1,5 +1,6 @@
 #include "workspace/WorkspaceIcons.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 #include <vector>
@@ -57,11 +58,13 @@ std::vector<QIcon> BuildTreeIcons() {
   std::vector<QIcon> icons;
   const int count = TreeIconCount();
   icons.reserve(count);
-  icons.push_back(NodeIcon());
+  icons.push_back(WorkspaceCommandIcon("node", NodeIcon()));
   const int types = count - 2;
   for (int i = 0; i < types; ++i)
-    icons.push_back(DeviceIcon(QColor::fromHsv((i * 360 / types + 200) % 360, 110, 200), QColor(0x20, 0xd0, 0x40), false));
-  icons.push_back(DeviceIcon(QColor(0x9a, 0x9a, 0x9a), QColor(0x60, 0x60, 0x60), true));
+    icons.push_back(WorkspaceCommandIcon(
+        "device", DeviceIcon(QColor::fromHsv((i * 360 / types + 200) % 360, 110, 200), QColor(0x20, 0xd0, 0x40), false)));
+  icons.push_back(
+      WorkspaceCommandIcon("device-offline", DeviceIcon(QColor(0x9a, 0x9a, 0x9a), QColor(0x60, 0x60, 0x60), true)));
   return icons;
 }
 
@@ -83,6 +86,11 @@ QIcon RowIcon(QChar letter, const QColor& colour) {
 }
 
 }  // namespace
+
+QIcon WorkspaceCommandIcon(const char* name, const QIcon& fallback) {
+  const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
+  return QFile::exists(path) ? QIcon(path) : fallback;
+}
 
 QIcon DeviceTreeIcon(int index) {
   static const std::vector<QIcon> icons = BuildTreeIcons();
