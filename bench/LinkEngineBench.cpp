@@ -175,6 +175,28 @@ void RouteLookup(benchmark::State& state) {
   }
 }
 
+// For comparison: the first match found by walking the list.
+void RouteByListScan(benchmark::State& state) {
+  const auto devices = static_cast<std::size_t>(state.range(0));
+  std::vector<DevicePtr> list;
+  for (std::size_t i = 0; i < devices; ++i) {
+    auto node = std::make_shared<DeviceNode>();
+    node->typeCode = 0x1101;
+    node->ipAddress = DeviceAddress(i);
+    node->port = 2009;
+    list.push_back(node);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::uint32_t address = DeviceAddress(i);
+    auto it = std::find_if(list.begin(), list.end(), [&](const DevicePtr& d) {
+      return d->ipAddress.load() == address && d->port.load() == 2009 && d->typeCode.load() == 0x1101;
+    });
+    benchmark::DoNotOptimize(it);
+    i = (i + 7919) % devices;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(PollCycle)
@@ -190,3 +212,4 @@ BENCHMARK(PollCycle)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(RouteLookup)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000);
+BENCHMARK(RouteByListScan)->Arg(1000)->Arg(20000);
