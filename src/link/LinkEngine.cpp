@@ -85,6 +85,7 @@ bool LinkEngine::Start() {
   inFlightLimit_ = std::clamp<std::size_t>(std::size_t(receiveBufferBytes() / kBufferBytesPerReply), kMinInFlight,
                                            kMaxInFlight);
   receiveBuffer_.assign(kReceiveBufferSize, 0);
+  Signal(sendEvent_);  // frames queued before the start go out at once
   thread_ = std::thread([this] { Run(); });
   return true;
 }
@@ -93,6 +94,7 @@ void LinkEngine::Stop() {
   stop_.store(true);
   handoff_.Abandon();
   if (sendEvent_ >= 0) Signal(sendEvent_);
+  std::lock_guard lock(joinMutex_);  // a second caller waits for the first join
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 

@@ -122,6 +122,7 @@ class LinkEngine : public InventoryListener {
   int pollEvent_ = -1;
   std::uint16_t localPort_ = 0;
   std::thread thread_;
+  std::mutex joinMutex_;
 
   mutable std::mutex mutex_;  // guards everything below; never held while the sink is called
   DeviceRouteIndex devices_;
