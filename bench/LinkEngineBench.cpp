@@ -58,6 +58,20 @@ std::uint32_t DeviceAddress(std::size_t i) {
 
 // Waits until `counter` reaches `target` or stops moving for half a second
 // (replies were lost); true when the target was reached.
+// Devices of type 0x1101 on DeviceAddress(0..count-1), all on `port`.
+std::vector<DevicePtr> MakeDeviceNodes(std::size_t count, std::uint16_t port) {
+  std::vector<DevicePtr> nodes;
+  nodes.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto node = std::make_shared<DeviceNode>();
+    node->typeCode = 0x1101;
+    node->ipAddress = DeviceAddress(i);
+    node->port = port;
+    nodes.push_back(node);
+  }
+  return nodes;
+}
+
 bool WaitForCount(const std::atomic<std::uint64_t>& counter, std::uint64_t target) {
   auto last = counter.load();
   auto lastChange = Clock::now();
@@ -83,13 +97,12 @@ void PollCycle(benchmark::State& state) {
   tuning.pollsBetweenReads = static_cast<std::size_t>(state.range(2));
   DeviceSimulator sim;
   const std::uint16_t port = FreeUdpPort();
-  std::vector<DevicePtr> nodes;
-  nodes.reserve(devices);
-  for (std::size_t i = 0; i < devices; ++i) {
+  const auto nodes = MakeDeviceNodes(devices, port);
+  for (const auto& node : nodes) {
     SimDeviceConfig c;
-    c.name = "dev-" + std::to_string(i);
-    c.typeCode = 0x1101;
-    c.address = DeviceAddress(i);
+    c.name = "dev-" + std::to_string(node->id);
+    c.typeCode = node->typeCode;
+    c.address = node->ipAddress;
     c.port = port;
     c.identificationCode = {0x5A};
     std::string error;
@@ -97,11 +110,6 @@ void PollCycle(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    auto node = std::make_shared<DeviceNode>();
-    node->typeCode = c.typeCode;
-    node->ipAddress = c.address;
-    node->port = port;
-    nodes.push_back(node);
   }
   std::string error;
   if (!sim.Start(&error)) {
@@ -161,13 +169,7 @@ void PollCycle(benchmark::State& state) {
 void RouteLookup(benchmark::State& state) {
   const auto devices = static_cast<std::size_t>(state.range(0));
   DeviceRouteIndex index;
-  for (std::size_t i = 0; i < devices; ++i) {
-    auto node = std::make_shared<DeviceNode>();
-    node->typeCode = 0x1101;
-    node->ipAddress = DeviceAddress(i);
-    node->port = 2009;
-    index.Add(node);
-  }
+  for (const auto& node : MakeDeviceNodes(devices, 2009)) index.Add(node);
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(index.Find(DeviceAddress(i), 2009, 0x1101));
@@ -178,14 +180,7 @@ void RouteLookup(benchmark::State& state) {
 // For comparison: the first match found by walking the list.
 void RouteByListScan(benchmark::State& state) {
   const auto devices = static_cast<std::size_t>(state.range(0));
-  std::vector<DevicePtr> list;
-  for (std::size_t i = 0; i < devices; ++i) {
-    auto node = std::make_shared<DeviceNode>();
-    node->typeCode = 0x1101;
-    node->ipAddress = DeviceAddress(i);
-    node->port = 2009;
-    list.push_back(node);
-  }
+  const auto list = MakeDeviceNodes(devices, 2009);
   std::size_t i = 0;
   for (auto _ : state) {
     const std::uint32_t address = DeviceAddress(i);
