@@ -10,6 +10,7 @@
 
 #include "FakeDevice.h"
 #include "RecordingSink.h"
+#include "workspace/Inventory.h"
 
 namespace {
 
@@ -262,6 +263,32 @@ TEST_F(LinkEngineTest, ReplyGoesToFirstDeviceWithSameAddressPortAndType) {
   fake.Send(engine.localPort(), 50, {}, 1, 0x1102);
   Settle();
   EXPECT_EQ(sink.For(otherType), Lines{"page w3 cmd 50 len 7"});
+}
+
+TEST_F(LinkEngineTest, FollowsTheInventoryAsItsListener) {
+  FakeDevice fake(0x7F00000B, kType);
+  Inventory inventory;
+  inventory.AddListener(&engine);
+  auto node = inventory.AddNode("Lab").first;
+  auto first = inventory.AddDevice(node, {"first", kType, fake.ip(), fake.port()}, nullptr);
+  auto second = inventory.AddDevice(node, {"second", kType, fake.ip(), fake.port()}, nullptr);
+  ASSERT_TRUE(first && second);
+  first->link.pageWindow = 1;
+  second->link.pageWindow = 2;
+  auto reply = [&] {
+    fake.Send(engine.localPort(), 50, {});
+    Settle();
+  };
+  reply();
+  EXPECT_EQ(sink.For(first).size(), 1u);
+  inventory.EditDevice(first, {"first", kType, fake.ip(), std::uint16_t(fake.port() + 1)}, nullptr);
+  reply();
+  EXPECT_EQ(sink.For(second).size(), 1u);
+  inventory.RemoveDevice(second);
+  reply();  // nobody at that address and port any more
+  EXPECT_EQ(sink.For(first).size(), 1u);
+  EXPECT_EQ(sink.For(second).size(), 1u);
+  inventory.RemoveListener(&engine);
 }
 
 struct RouteCase {
