@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -19,11 +20,12 @@
 
 namespace {
 
-// The replies to one poll pass arrive as a burst; a large receive buffer plus
-// reads between the poll sends keep them from being dropped.
-constexpr int kWantedReceiveBuffer = 16 * 1024 * 1024;
-constexpr std::size_t kPollsBetweenReads = 64;
 constexpr std::size_t kReceiveBatch = 64;
+// A small datagram takes about 832 bytes of receive buffer on Linux; keep
+// well inside what was granted.
+constexpr int kBufferBytesPerReply = 2048;
+constexpr std::size_t kMinInFlight = 64;
+constexpr std::size_t kMaxInFlight = 4096;
 
 void Signal(int eventFd) {
   const std::uint64_t one = 1;
@@ -42,7 +44,7 @@ void CloseIfOpen(int& fd) {
 
 }  // namespace
 
-LinkEngine::LinkEngine(LinkSink& sink) : sink_(sink) {}
+LinkEngine::LinkEngine(LinkSink& sink, LinkEngineTuning tuning) : sink_(sink), tuning_(tuning) {}
 
 LinkEngine::~LinkEngine() {
   Stop();
@@ -64,9 +66,12 @@ bool LinkEngine::Start() {
     error_ = std::string("cannot create the link socket: ") + std::strerror(errno);
     return false;
   }
-  int size = kWantedReceiveBuffer;
-  if (::setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
-    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  // The replies to a poll pass arrive as a burst. Past the system's limit
+  // only a privileged process may enlarge the buffer; else take what is allowed.
+  if (int size = tuning_.receiveBufferBytes; size > 0) {
+    if (::setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+      ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
   sockaddr_in any{};
   any.sin_family = AF_INET;
   any.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -77,7 +82,10 @@ bool LinkEngine::Start() {
   }
   socklen_t len = sizeof any;
   if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&any), &len) == 0) localPort_ = ntohs(any.sin_port);
+  inFlightLimit_ = std::clamp<std::size_t>(std::size_t(receiveBufferBytes() / kBufferBytesPerReply), kMinInFlight,
+                                           kMaxInFlight);
   receiveBuffer_.assign(kReceiveBufferSize, 0);
+  Signal(sendEvent_);  // frames queued before the start go out at once
   thread_ = std::thread([this] { Run(); });
   return true;
 }
@@ -86,6 +94,7 @@ void LinkEngine::Stop() {
   stop_.store(true);
   handoff_.Abandon();
   if (sendEvent_ >= 0) Signal(sendEvent_);
+  std::lock_guard lock(joinMutex_);  // a second caller waits for the first join
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
@@ -100,6 +109,13 @@ std::chrono::nanoseconds LinkEngine::LinkThreadCpuTime() const {
   if (pthread_getcpuclockid(const_cast<std::thread&>(thread_).native_handle(), &clock) != 0) return {};
   if (clock_gettime(clock, &ts) != 0) return {};
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+int LinkEngine::receiveBufferBytes() const {
+  int size = 0;
+  socklen_t len = sizeof size;
+  if (socket_ < 0 || ::getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, &len) != 0) return 0;
+  return size;
 }
 
 // ---- device list ----
@@ -222,12 +238,18 @@ void LinkEngine::PollPass() {
   }
   std::array<std::uint8_t, LinkFrame::kOverhead> poll{};
   std::size_t sent = 0;
+  // Answers expected from devices that were online when polled, against poll
+  // replies handled since the pass began: the replies still in flight.
+  std::uint64_t expected = 0;
+  const std::uint64_t repliesBefore = pollRepliesHandled_;
   for (const auto& device : pollList) {
     if (stop_.load()) return;
     if (device->ipAddress.load() == 0 || device->port.load() == 0 || device->isBusy()) continue;
     BuildLinkFrame(device->typeCode.load(), LinkFrame::kPoll, 1, 1, nullptr, 0, poll.data());
     SendDatagram(*device, poll.data(), poll.size());
-    const std::int8_t now = static_cast<std::int8_t>(device->liveness.load() - 1);
+    const std::int8_t was = device->liveness.load();
+    expected += was > 0;
+    const std::int8_t now = static_cast<std::int8_t>(was - 1);
     if (now > 0) {
       device->liveness.store(now);
     } else {
@@ -238,7 +260,17 @@ void LinkEngine::PollPass() {
         sink_.DeviceEvent(device, LinkEventText::kOffline);
       }
     }
-    if (++sent % kPollsBetweenReads == 0) ReceiveWaiting(SIZE_MAX);
+    if (tuning_.pollsBetweenReads == 0 || ++sent % tuning_.pollsBetweenReads != 0) continue;
+    ReceiveWaiting(SIZE_MAX);
+    // Pace the pass so that the replies in flight fit the receive buffer.
+    while (!stop_.load() && expected > pollRepliesHandled_ - repliesBefore + inFlightLimit_) {
+      pollfd readable{socket_, POLLIN, 0};
+      if (::poll(&readable, 1, kPacingWaitMs) <= 0) {
+        expected = pollRepliesHandled_ - repliesBefore;  // those devices have gone quiet
+        break;
+      }
+      ReceiveWaiting(SIZE_MAX);
+    }
   }
 }
 
@@ -293,6 +325,7 @@ void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, s
 }
 
 void LinkEngine::HandlePollReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  ++pollRepliesHandled_;
   if (device->liveness.load() <= 0) {
     device->liveness.store(3);
     sink_.LivenessChanged(device, true);

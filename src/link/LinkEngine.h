@@ -26,6 +26,13 @@ constexpr int kQueueFull = -4;   // the device already has PendingFrames::kCapac
 constexpr int kTooLarge = -5;    // the frame would not fit in one UDP datagram
 }  // namespace SendResult
 
+// How the engine copes with the burst of replies to a poll pass: a large
+// receive buffer, and reads of whatever has arrived after every few polls.
+struct LinkEngineTuning {
+  int receiveBufferBytes = 16 * 1024 * 1024;  // 0: the system's default
+  std::size_t pollsBetweenReads = 64;         // 0: no reads during a poll pass
+};
+
 // The only component that touches the network: one UDP socket and one thread
 // that sends queued command frames, polls every device for liveness when told
 // to, accepts replies and routes them to the sink.
@@ -37,10 +44,13 @@ constexpr int kTooLarge = -5;    // the frame would not fit in one UDP datagram
 class LinkEngine : public InventoryListener {
  public:
   static constexpr std::size_t kReceiveBufferSize = 32768;
+  // Longest a poll pass waits for replies in flight before it takes the
+  // missing ones as lost and goes on.
+  static constexpr int kPacingWaitMs = 50;
   // Largest payload that still fits one UDP/IPv4 datagram with the frame overhead.
   static constexpr std::size_t kMaxPayload = 65507 - 11;
 
-  explicit LinkEngine(LinkSink& sink);
+  explicit LinkEngine(LinkSink& sink, LinkEngineTuning tuning = {});
   ~LinkEngine() override;
   LinkEngine(const LinkEngine&) = delete;
   LinkEngine& operator=(const LinkEngine&) = delete;
@@ -74,6 +84,8 @@ class LinkEngine : public InventoryListener {
   // CPU time the link thread has used so far.
   std::chrono::nanoseconds LinkThreadCpuTime() const;
   std::size_t pendingFrameCount(const DeviceNode& device) const;
+  // The socket's receive buffer as the system granted it (0 before Start).
+  int receiveBufferBytes() const;
 
  private:
   struct QueuedDevice {
@@ -100,6 +112,7 @@ class LinkEngine : public InventoryListener {
   void SendDatagram(const DeviceNode& device, const std::uint8_t* bytes, std::size_t length);
 
   LinkSink& sink_;
+  const LinkEngineTuning tuning_;
   SyncHandoff handoff_;
   std::atomic<bool> stop_{false};
   bool started_ = false;
@@ -109,6 +122,7 @@ class LinkEngine : public InventoryListener {
   int pollEvent_ = -1;
   std::uint16_t localPort_ = 0;
   std::thread thread_;
+  std::mutex joinMutex_;
 
   mutable std::mutex mutex_;  // guards everything below; never held while the sink is called
   DeviceRouteIndex devices_;
@@ -117,4 +131,6 @@ class LinkEngine : public InventoryListener {
 
   // Link thread only.
   std::vector<std::uint8_t> receiveBuffer_;
+  std::uint64_t pollRepliesHandled_ = 0;
+  std::size_t inFlightLimit_ = 64;  // poll replies a pass lets wait in the receive buffer
 };

@@ -42,8 +42,12 @@ class FakeDevice {
   std::uint32_t ip() const { return ip_; }
   std::uint16_t port() const { return port_; }
   std::atomic<bool> answerPolls{false};
-  std::vector<std::uint8_t> pollPayload;  // identification code sent with poll replies
-  std::uint8_t pollSegmentNumber = 1;
+  // Identification code and segment number byte of the poll replies.
+  void SetPollReply(std::vector<std::uint8_t> payload, std::uint8_t segmentNumber = 1) {
+    std::lock_guard lock(mutex_);
+    pollPayload_ = std::move(payload);
+    pollSegmentNumber_ = segmentNumber;
+  }
 
   // Frames received so far (with CRC), optionally only those of one command.
   std::vector<std::vector<std::uint8_t>> Received(int command = -1) const {
@@ -91,8 +95,12 @@ class FakeDevice {
       if (n < static_cast<ssize_t>(LinkFrame::kOverhead)) continue;
       std::vector<std::uint8_t> frame(buffer.begin(), buffer.begin() + n);
       if (frame[LinkFrame::kCommandOffset] == LinkFrame::kPoll && answerPolls) {
-        auto reply = BuildLinkFrame(typeCode_, LinkFrame::kPoll, pollSegmentNumber, 1, pollPayload.data(),
-                                    static_cast<std::uint16_t>(pollPayload.size()));
+        std::vector<std::uint8_t> reply;
+        {
+          std::lock_guard lock(mutex_);
+          reply = BuildLinkFrame(typeCode_, LinkFrame::kPoll, pollSegmentNumber_, 1, pollPayload_.data(),
+                                 static_cast<std::uint16_t>(pollPayload_.size()));
+        }
         ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
       }
       {
@@ -111,5 +119,7 @@ class FakeDevice {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<std::vector<std::uint8_t>> received_;
+  std::vector<std::uint8_t> pollPayload_;
+  std::uint8_t pollSegmentNumber_ = 1;
   std::thread thread_;
 };

@@ -10,6 +10,7 @@
 
 #include "FakeDevice.h"
 #include "RecordingSink.h"
+#include "workspace/Inventory.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class LinkEngineTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(engine.Start()) << engine.error();
     markerFake.answerPolls = true;
-    markerFake.pollPayload = {0xAA};
+    markerFake.SetPollReply({0xAA});
     engine.DeviceAdded(marker);
   }
 
@@ -198,7 +199,7 @@ TEST_F(LinkEngineTest, QueueReplacesSameCodeKeepsOrderAndIsBounded) {
   BringOnline(fake, device);
   device->link.pageWindow = 7;
   LinkThreadGate gate;
-  sink.onPageReply = [&](const DevicePtr&, WindowToken, std::span<const std::uint8_t>) { gate.Hold(); };
+  sink.SetPageHook([&](const DevicePtr&, WindowToken, std::span<const std::uint8_t>) { gate.Hold(); });
   fake.Send(engine.localPort(), 50, {});
   ASSERT_TRUE(gate.WaitInside());
 
@@ -262,6 +263,32 @@ TEST_F(LinkEngineTest, ReplyGoesToFirstDeviceWithSameAddressPortAndType) {
   fake.Send(engine.localPort(), 50, {}, 1, 0x1102);
   Settle();
   EXPECT_EQ(sink.For(otherType), Lines{"page w3 cmd 50 len 7"});
+}
+
+TEST_F(LinkEngineTest, FollowsTheInventoryAsItsListener) {
+  FakeDevice fake(0x7F00000B, kType);
+  Inventory inventory;
+  inventory.AddListener(&engine);
+  auto node = inventory.AddNode("Lab").first;
+  auto first = inventory.AddDevice(node, {"first", kType, fake.ip(), fake.port()}, nullptr);
+  auto second = inventory.AddDevice(node, {"second", kType, fake.ip(), fake.port()}, nullptr);
+  ASSERT_TRUE(first && second);
+  first->link.pageWindow = 1;
+  second->link.pageWindow = 2;
+  auto reply = [&] {
+    fake.Send(engine.localPort(), 50, {});
+    Settle();
+  };
+  reply();
+  EXPECT_EQ(sink.For(first).size(), 1u);
+  inventory.EditDevice(first, {"first", kType, fake.ip(), std::uint16_t(fake.port() + 1)}, nullptr);
+  reply();
+  EXPECT_EQ(sink.For(second).size(), 1u);
+  inventory.RemoveDevice(second);
+  reply();  // nobody at that address and port any more
+  EXPECT_EQ(sink.For(first).size(), 1u);
+  EXPECT_EQ(sink.For(second).size(), 1u);
+  inventory.RemoveListener(&engine);
 }
 
 struct RouteCase {
@@ -332,26 +359,26 @@ TEST_F(LinkEngineTest, HandlerMaySendAndRemoveItsDeviceFromInsideTheDelivery) {
   BringOnline(fake, device);
   device->link.pageWindow = 4;
   std::weak_ptr<DeviceNode> watch = device;
-  int sent = 0;
-  std::uint16_t typeAfterRemoval = 0;
-  sink.onPageReply = [&](const DevicePtr& d, WindowToken, std::span<const std::uint8_t> frame) {
+  std::atomic<int> sent{0};
+  std::atomic<std::uint16_t> typeAfterRemoval{0};
+  sink.SetPageHook([&](const DevicePtr& d, WindowToken, std::span<const std::uint8_t> frame) {
     if (frame[LinkFrame::kCommandOffset] == 50) {
       // The next command of a sequence, sent from the reply handler.
       const std::uint8_t next = 2;
       sent = engine.SendDeviceCommand(d, 51, 1, 1, &next, 1);
     } else {
       engine.DeviceRemoved(d);
-      typeAfterRemoval = d->typeCode;  // still alive while the delivery runs
+      typeAfterRemoval = d->typeCode.load();  // still alive while the delivery runs
     }
-  };
+  });
   fake.Send(engine.localPort(), 50, {1});
   ASSERT_TRUE(fake.WaitReceived(1, 51));
-  EXPECT_EQ(sent, SendResult::kQueued);
+  EXPECT_EQ(sent.load(), SendResult::kQueued);
 
   device.reset();  // the engine's list now holds the only reference
   fake.Send(engine.localPort(), 52, {});
   ASSERT_TRUE(WaitUntil([&] { return watch.expired(); }));
-  EXPECT_EQ(typeAfterRemoval, kType);
+  EXPECT_EQ(typeAfterRemoval.load(), kType);
 }
 
 }  // namespace

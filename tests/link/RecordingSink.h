@@ -26,14 +26,23 @@ inline bool WaitUntil(const std::function<bool()>& ready,
 // synchronous delivery.
 class RecordingSink : public LinkSink {
  public:
-  std::function<void(const DevicePtr&, WindowToken, std::span<const std::uint8_t>)> onPageReply;
-  std::function<void(const DevicePtr&, std::span<const std::uint8_t>)> onIdentification;
+  using PageHook = std::function<void(const DevicePtr&, WindowToken, std::span<const std::uint8_t>)>;
+  // Runs inside every page delivery, on the link thread.
+  void SetPageHook(PageHook hook) {
+    std::lock_guard lock(mutex_);
+    pageHook_ = std::move(hook);
+  }
 
   void PageReply(const DevicePtr& d, WindowToken w, std::span<const std::uint8_t> frame) override {
     const ReplyView reply(frame.data(), frame.size());
     Record(d, "page w" + std::to_string(w) + " cmd " + std::to_string(reply.command()) + " len " +
                   std::to_string(frame.size()));
-    if (onPageReply) onPageReply(d, w, frame);
+    PageHook hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = pageHook_;
+    }
+    if (hook) hook(d, w, frame);
   }
   void TransferReply(const DevicePtr& d, WindowToken w, std::span<const std::uint8_t> frame) override {
     Record(d, "transfer w" + std::to_string(w) + " cmd " + std::to_string(frame[LinkFrame::kCommandOffset]));
@@ -51,7 +60,6 @@ class RecordingSink : public LinkSink {
   }
   void IdentificationCode(const DevicePtr& d, std::span<const std::uint8_t> code) override {
     Record(d, "id " + ToHex(code));
-    if (onIdentification) onIdentification(d, code);
   }
   void ConfigSaved(const DevicePtr& d) override { Record(d, "saved"); }
 
@@ -75,4 +83,5 @@ class RecordingSink : public LinkSink {
   }
   mutable std::mutex mutex_;
   std::vector<std::pair<DeviceId, std::string>> lines_;
+  PageHook pageHook_;
 };
