@@ -1,0 +1,63 @@
+#include <algorithm>
+
+#include "pages/mux/FieldTag.h"
+#include "pages/mux/PsiHexText.h"
+#include "pages/mux/PsiParseSupport.h"
+#include "pages/mux/PsiSectionParsers.h"
+
+namespace {
+
+constexpr std::size_t kMaxEntryBytes = 512;  // 128 entries are shown at most
+
+}  // namespace
+
+PsiParseResult ParsePatToTree(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,
+                              std::size_t length) {
+  PsiItem& node = tree.table(PsiTable::kPat);
+  node.ClearChildren();
+  summary.programs.clear();
+  PsiParseResult result;
+  const auto section = BoundSection(bytes, length, 0x00, 8, 9, "PAT", result);
+  if (!section) return result;
+  const std::uint8_t* s = section->bytes;
+
+  PsiItem staging;
+  PsiItem& info = staging.AddChild("table_info");
+  info.AddChild(FormatLabel("table_id(8bits)0x:%02x", s[0]), 8);
+  info.AddChild(FormatLabel("section_syntax_indicator(1bits)0x:%x", s[1] >> 7), 1);
+  info.AddChild(FormatLabel("'0'(1bits)0x:%x", (s[1] >> 6) & 1), 1);
+  info.AddChild(FormatLabel("reserved(2bits)0x:%x", (s[1] >> 4) & 3), 2);
+  info.AddChild(FormatLabel("section_length(12bits)0x:%03zx", section->sectionLength), 12 | FIELD_LENGTH);
+  info.AddChild(FormatLabel("transport_stream_id(16bits)0x:%02x%02x", s[3], s[4]), 16 | FIELD_EDITABLE);
+  info.AddChild(FormatLabel("reserved(2bits)0x:%x", s[5] >> 6), 2);
+  info.AddChild(FormatLabel("version_number(5bits)0x:%02x", (s[5] >> 1) & 0x1F), 5 | FIELD_EDITABLE);
+  info.AddChild(FormatLabel("current_next_indicator(1bits)0x:%x", s[5] & 1), 1);
+  info.AddChild(FormatLabel("section_number(8bits)0x:%02x", s[6]), 8);
+  info.AddChild(FormatLabel("last_section_number(8bits)0x:%02x", s[7]), 8);
+
+  const std::size_t entryBytes = std::min(section->sectionLength - 9, kMaxEntryBytes);
+  const std::size_t count = entryBytes / 4;
+  PsiItem& programs = staging.AddChild(FormatLabel("programs %zu", count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = s + 8 + 4 * i;
+    const unsigned number = unsigned(e[0]) << 8 | e[1];
+    const unsigned pid = unsigned(e[2] & 0x1F) << 8 | e[3];
+    const bool network = number == 0;
+    PsiItem& entry = programs.AddChild(
+        FormatLabel(network ? "network_number(16bits)0x:%04x" : "program_number(16bits)0x:%04x", number),
+        16 | FIELD_EDITABLE);
+    entry.AddChild(FormatLabel("reserved(3bits)0x:%x", e[2] >> 5), 3);
+    entry.AddChild(FormatLabel(network ? "network_id(13bits)0x:%04x" : "pid(13bits)0x:%04x", pid),
+                   13 | FIELD_EDITABLE);
+    if (!network) {
+      ProgramRecord record;
+      record.programNumber = std::uint16_t(number);
+      record.pmtPid = std::uint16_t(pid);
+      summary.programs.push_back(record);
+    }
+  }
+  AddCrcItem(staging, *section);
+  PublishTable(node, staging, result);
+  result.programCount = summary.programCount();
+  return result;
+}

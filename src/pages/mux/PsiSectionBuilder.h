@@ -1,0 +1,20 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "pages/mux/PsiItem.h"
+
+struct PsiBuildResult {
+  std::size_t length = 0;  // bytes written, CRC included
+  std::string error;       // why the tree was not built (nothing written then)
+  bool ok() const { return error.empty(); }
+};
+
+// Packs the field items under `node` (not the node itself) into `out` and
+// appends the CRC. section_length is written as the tree holds it. Refused,
+// with `out` untouched, when the section would not fit `capacity` bytes, when
+// a value is not hexadecimal or wider than its digits allow, or when the bytes
+// built disagree with the section_length they carry (a tree that shows only
+// part of its section, such as a PAT cut at 128 entries).
+PsiBuildResult BuildSectionFromTree(const PsiItem& node, std::uint8_t* out, std::size_t capacity);
