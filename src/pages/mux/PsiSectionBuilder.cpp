@@ -131,7 +131,7 @@ PsiBuildResult BuildSectionFromTree(const PsiItem& node, std::uint8_t* out, std:
     return result;
   }
   if (end == LevelEnd::kContinue) length = cursor.position();
-  if (length >= 3) {
+  if (end == LevelEnd::kCrcWritten && length >= 3) {
     const std::size_t declared = (std::size_t(buffer[1] & 0x0F) << 8 | buffer[2]) + 3;
     if (declared != length) {
       result.error = "section_length says " + std::to_string(declared) + " bytes but the tree holds " +

@@ -14,7 +14,8 @@ struct PsiBuildResult {
 // Packs the field items under `node` (not the node itself) into `out` and
 // appends the CRC. section_length is written as the tree holds it. Refused,
 // with `out` untouched, when the section would not fit `capacity` bytes, when
-// a value is not hexadecimal or wider than its digits allow, or when the bytes
-// built disagree with the section_length they carry (a tree that shows only
-// part of its section, such as a PAT cut at 128 entries).
+// a value is not hexadecimal or wider than its digits allow, or when a built
+// section (one with its CRC item) disagrees with the section_length it carries
+// (a tree that shows only part of its section, such as a PAT cut at 128
+// entries). Without a CRC item the byte count is where the cursor stopped.
 PsiBuildResult BuildSectionFromTree(const PsiItem& node, std::uint8_t* out, std::size_t capacity);
