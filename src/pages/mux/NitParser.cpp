@@ -82,17 +82,10 @@ PsiParseResult ParseNitToTree(PsiFieldTree& tree, ProgramSummary&, const std::ui
   }
 
   PsiItem staging;
-  staging.AddChild(FormatLabel("table_id(8bits)0x:%02x", s[0]), 8);
-  staging.AddChild(FormatLabel("section_syntax_indicator(1bits)0x:%x", s[1] >> 7), 1);
-  staging.AddChild(FormatLabel("'0'(1bits)0x:%x", (s[1] >> 6) & 1), 1);
-  staging.AddChild(FormatLabel("reserved(2bits)0x:%x", (s[1] >> 4) & 3), 2);
-  staging.AddChild(FormatLabel("section_length(12bits)0x:%03zx", section->sectionLength), 12 | FIELD_LENGTH);
+  AddLeadingFields(staging, *section, "'0'(1bits)0x:%x", "reserved(2bits)0x:%x");
   staging.AddChild(FormatLabel("network_id(16bits)0x:%04x", s[3] << 8 | s[4]), 16 | FIELD_EDITABLE);
   staging.AddChild(FormatLabel("reserved(2bits)0x:%02x", s[5] >> 6), 2);
-  staging.AddChild(FormatLabel("version_number(5bits)0x:%02x", (s[5] >> 1) & 0x1F), 5 | FIELD_EDITABLE);
-  staging.AddChild(FormatLabel("current_next_indicator(1bits)0x:%x", s[5] & 1), 1);
-  staging.AddChild(FormatLabel("section_number(8bits)0x:%02x", s[6]), 8);
-  staging.AddChild(FormatLabel("last_section_number(8bits)0x:%02x", s[7]), 8);
+  AddVersionFields(staging, *section);
   staging.AddChild(FormatLabel("reserved_further_use(4bits)0x:%x", s[8] >> 4), 4);
   staging.AddChild(FormatLabel("network_descriptors_length(12bits)0x:%03zx", networkLength), 12 | FIELD_LENGTH);
   PsiItem& network = staging.AddChild("network_descriptors");

@@ -23,17 +23,10 @@ PsiParseResult ParsePatToTree(PsiFieldTree& tree, ProgramSummary& summary, const
 
   PsiItem staging;
   PsiItem& info = staging.AddChild("table_info");
-  info.AddChild(FormatLabel("table_id(8bits)0x:%02x", s[0]), 8);
-  info.AddChild(FormatLabel("section_syntax_indicator(1bits)0x:%x", s[1] >> 7), 1);
-  info.AddChild(FormatLabel("'0'(1bits)0x:%x", (s[1] >> 6) & 1), 1);
-  info.AddChild(FormatLabel("reserved(2bits)0x:%x", (s[1] >> 4) & 3), 2);
-  info.AddChild(FormatLabel("section_length(12bits)0x:%03zx", section->sectionLength), 12 | FIELD_LENGTH);
+  AddLeadingFields(info, *section, "'0'(1bits)0x:%x", "reserved(2bits)0x:%x");
   info.AddChild(FormatLabel("transport_stream_id(16bits)0x:%02x%02x", s[3], s[4]), 16 | FIELD_EDITABLE);
   info.AddChild(FormatLabel("reserved(2bits)0x:%x", s[5] >> 6), 2);
-  info.AddChild(FormatLabel("version_number(5bits)0x:%02x", (s[5] >> 1) & 0x1F), 5 | FIELD_EDITABLE);
-  info.AddChild(FormatLabel("current_next_indicator(1bits)0x:%x", s[5] & 1), 1);
-  info.AddChild(FormatLabel("section_number(8bits)0x:%02x", s[6]), 8);
-  info.AddChild(FormatLabel("last_section_number(8bits)0x:%02x", s[7]), 8);
+  AddVersionFields(info, *section);
 
   const std::size_t entryBytes = std::min(section->sectionLength - 9, kMaxEntryBytes);
   const std::size_t count = entryBytes / 4;

@@ -27,6 +27,14 @@ std::optional<BoundedSection> BoundSection(const std::uint8_t* bytes, std::size_
 
 void AddCrcItem(PsiItem& parent, const BoundedSection& section);
 
+// table_id, section_syntax_indicator, the bit after it, the two reserved bits
+// and section_length: the same in every table but for two labels (printf
+// formats taking one unsigned value).
+void AddLeadingFields(PsiItem& parent, const BoundedSection& section, const char* bit6Label,
+                      const char* reservedLabel);
+// version_number, current_next_indicator, section_number and last_section_number (bytes 5-7).
+void AddVersionFields(PsiItem& parent, const BoundedSection& section);
+
 // "<what> runs past <where>" diagnostics.
 std::string Overrun(const char* table, const char* what);
 

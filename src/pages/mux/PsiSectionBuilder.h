@@ -5,6 +5,11 @@
 
 #include "pages/mux/PsiItem.h"
 
+// Section buffers hold 2048 bytes; devices that take a table in one frame
+// accept at most 1024 bytes of section data: pass that as the capacity there.
+inline constexpr std::size_t kPsiSectionBufferSize = 2048;
+inline constexpr std::size_t kPsiDeviceSectionLimit = 1024;
+
 struct PsiBuildResult {
   std::size_t length = 0;  // bytes written, CRC included
   std::string error;       // why the tree was not built (nothing written then)

@@ -148,6 +148,19 @@ TEST(PsiBuild, RefusesWithoutTouchingTheOutput) {
   EXPECT_EQ(out, section);
 }
 
+TEST(PsiBuild, DeviceLimitOf1024BytesIsKept) {
+  std::vector<PmtStream> streams;
+  for (int i = 0; i < 8; ++i) streams.push_back({0x06, std::uint16_t(0x100 + i), Descriptor(0x80, Bytes(130, 0x11))});
+  const Bytes pmt = MakePmt(1, 0x100, {}, streams);
+  ASSERT_GT(pmt.size(), kPsiDeviceSectionLimit);
+  Parsed p;
+  Parse(p, pmt);
+  const Built limited = BuildBytes(*p.node, kPsiDeviceSectionLimit);
+  EXPECT_FALSE(limited.result.ok());
+  EXPECT_NE(limited.result.error.find("1024-byte"), std::string::npos) << limited.result.error;
+  EXPECT_EQ(BuildBytes(*p.node, kPsiSectionBufferSize).bytes, pmt);
+}
+
 TEST(PsiBuild, PatCutAt128EntriesIsNotRebuiltIntoACorruptSection) {
   Parsed p;
   Parse(p, PatOfPrograms(200));
