@@ -54,6 +54,70 @@ TEST(PsiBuild, UntouchedSectionsRebuildByteForByte) {
   }
 }
 
+// Any single damaged byte (with a CRC made valid again): the parse may refuse
+// the section, the build may refuse the tree, but a section that is built
+// must be the received one. Run under the address sanitizer this also shows
+// that no read leaves the section.
+TEST(PsiBuild, DamagedSectionsAreShownFaithfullyOrRefused) {
+  const std::vector<Bytes> sections = {
+      MakePat({{0, 0x10}, {1, 0x100}}),
+      MakePmt(1, 0x100, Descriptor(0x09, {1, 2, 3, 4}), {{0x02, 0x101, Descriptor(0x52, {1})}, {0x03, 0x102, {}}}),
+      MakeSdt({{1, Concat({ServiceDescriptor("P", "Name"), Descriptor(0x5D, {1})})}, {2, {}}}),
+      MakeCat(Concat({CaDescriptor(0x0100, 0x20, {1}), CaDescriptor(0x0200, 0x21)})),
+      MakeNit(Descriptor(0x40, TextBytes("Net")), {{0x10, Concat({SatelliteDelivery(), Descriptor(0x41, {0})})},
+                                                   {0x11, CableDelivery()}}),
+  };
+  int refused = 0, rebuilt = 0;
+  for (const auto& section : sections) {
+    for (std::size_t at = 0; at + 4 < section.size(); ++at) {
+      for (const std::uint8_t value : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(section[at] ^ 0x01),
+                                       std::uint8_t(section[at] ^ 0x80)}) {
+        Bytes damaged = section;
+        damaged[at] = value;
+        AppendCrc32(damaged.data(), damaged.size() - 4);
+        SCOPED_TRACE("table " + std::to_string(section[0]) + " byte " + std::to_string(at) + " = " +
+                     std::to_string(value));
+        PsiFieldTree tree;
+        ProgramSummary summary;
+        const Bytes pat = PatOfPrograms(2);
+        ParsePatToTree(tree, summary, pat.data(), pat.size());
+        auto heap = std::make_unique<std::uint8_t[]>(damaged.size());
+        std::copy(damaged.begin(), damaged.end(), heap.get());
+        PsiParseResult r;
+        const PsiItem* node = nullptr;
+        switch (section[0]) {
+          case 0x00: r = ParsePatToTree(tree, summary, heap.get(), damaged.size()); node = &tree.table(PsiTable::kPat); break;
+          case 0x01: r = ParseCatToTree(tree, summary, heap.get(), damaged.size()); node = &tree.table(PsiTable::kCat); break;
+          case 0x02:
+            r = ParsePmtToTree(tree, summary, heap.get(), damaged.size(), 1, 1);
+            node = tree.FindProgramNode(257);
+            break;
+          case 0x40: r = ParseNitToTree(tree, summary, heap.get(), damaged.size()); node = &tree.table(PsiTable::kNit); break;
+          case 0x42: r = ParseSdtToTree(tree, summary, heap.get(), damaged.size()); node = &tree.table(PsiTable::kSdt); break;
+        }
+        if (!r.shown) {
+          EXPECT_EQ(node->childCount(), 0u);
+          ++refused;
+          continue;
+        }
+        const Built built = BuildBytes(*node);
+        if (!built.result.ok()) {
+          ++refused;
+          continue;
+        }
+        ++rebuilt;
+        ASSERT_GE(built.bytes.size(), 4u);
+        ASSERT_LE(built.bytes.size(), damaged.size());
+        EXPECT_TRUE(std::equal(built.bytes.begin(), built.bytes.end() - 4, damaged.begin()));
+        EXPECT_EQ(Crc32Mpeg2(built.bytes.data(), built.bytes.size()), 0u);
+      }
+    }
+  }
+  // Both outcomes occur, so neither branch is dead.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(rebuilt, 0);
+}
+
 TEST(PsiBuild, SatelliteSymbolRateAndFecShareTheirByte) {
   Parsed p;
   Parse(p, MakeNit({}, {{0x10, SatelliteDelivery()}}));
