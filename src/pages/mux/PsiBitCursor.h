@@ -16,6 +16,7 @@ class PsiBitCursor {
   unsigned bitOffset() const { return q_; }
   bool fits(std::size_t bytes) const { return bytes <= buffer_.size() - pos_; }
   std::uint8_t* at(std::size_t offset = 0) { return buffer_.data() + pos_ + offset; }
+  std::uint8_t* start() { return buffer_.data(); }
 
   // Sets the bits selected by `mask` in byte `offset` from the cursor.
   void merge(std::size_t offset, std::uint8_t mask, std::uint8_t bits) {

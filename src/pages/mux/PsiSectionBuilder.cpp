@@ -106,7 +106,7 @@ LevelEnd BuildLevel(const PsiItem& node, PsiBitCursor& cursor, std::size_t& leng
           error = Overflow(*child, cursor);
           return LevelEnd::kRefused;
         }
-        length = AppendCrc32(cursor.at() - cursor.position(), cursor.position());
+        length = AppendCrc32(cursor.start(), cursor.position());
         return LevelEnd::kCrcWritten;
       }
       const bool written =
