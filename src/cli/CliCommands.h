@@ -6,3 +6,4 @@ void RegisterCatalogueCommands(CLI::App& app);
 void RegisterInventoryCommands(CLI::App& app);
 void RegisterFrameCommands(CLI::App& app);
 void RegisterLinkCommands(CLI::App& app);
+void RegisterPsiCommands(CLI::App& app);

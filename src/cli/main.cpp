@@ -12,6 +12,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterInventoryCommands,
     RegisterFrameCommands,
     RegisterLinkCommands,
+    RegisterPsiCommands,
 };
 
 }  // namespace

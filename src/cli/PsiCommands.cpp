@@ -1,0 +1,224 @@
+#include <iostream>
+#include <memory>
+#include <span>
+
+#include "cli/CliCommands.h"
+#include "cli/CliSupport.h"
+#include "pages/mux/FieldTag.h"
+#include "pages/mux/PsiDisplayText.h"
+#include "pages/mux/PsiFieldEdit.h"
+#include "pages/mux/PsiItemPath.h"
+#include "pages/mux/PsiSectionBuilder.h"
+#include "pages/mux/PsiSectionParsers.h"
+#include "pages/mux/PsiSectionStore.h"
+#include "workspace/AtomicFile.h"
+
+namespace {
+
+struct PsiOptions {
+  std::string file, pat, out;
+  bool paths = false, tags = false, json = false;
+  std::vector<std::string> sets;
+};
+
+// Which parser reads a section, by its table_id.
+struct SectionKind {
+  std::uint8_t tableId;
+  const char* name;
+  PsiItem* (*parse)(PsiFieldTree&, ProgramSummary&, std::span<const std::uint8_t>, PsiParseResult&);
+};
+
+constexpr unsigned kDumpChannel = 1;
+constexpr unsigned kDumpSlot = 1;
+
+const SectionKind kSectionKinds[] = {
+    {0x00, "PAT",
+     [](PsiFieldTree& t, ProgramSummary& s, std::span<const std::uint8_t> b, PsiParseResult& r) {
+       r = ParsePatToTree(t, s, b.data(), b.size());
+       return &t.table(PsiTable::kPat);
+     }},
+    {0x01, "CAT",
+     [](PsiFieldTree& t, ProgramSummary& s, std::span<const std::uint8_t> b, PsiParseResult& r) {
+       r = ParseCatToTree(t, s, b.data(), b.size());
+       return &t.table(PsiTable::kCat);
+     }},
+    {0x02, "PMT",
+     [](PsiFieldTree& t, ProgramSummary& s, std::span<const std::uint8_t> b, PsiParseResult& r) {
+       r = ParsePmtToTree(t, s, b.data(), b.size(), kDumpChannel, kDumpSlot);
+       return t.FindProgramNode(PsiFieldTree::ProgramNodeTag(kDumpChannel, kDumpSlot));
+     }},
+    {0x40, "NIT",
+     [](PsiFieldTree& t, ProgramSummary& s, std::span<const std::uint8_t> b, PsiParseResult& r) {
+       r = ParseNitToTree(t, s, b.data(), b.size());
+       return &t.table(PsiTable::kNit);
+     }},
+    {0x42, "SDT",
+     [](PsiFieldTree& t, ProgramSummary& s, std::span<const std::uint8_t> b, PsiParseResult& r) {
+       r = ParseSdtToTree(t, s, b.data(), b.size());
+       return &t.table(PsiTable::kSdt);
+     }},
+};
+
+std::string WithoutNewline(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::vector<std::uint8_t> ReadSectionFile(const std::string& path) {
+  std::string contents, error;
+  if (!ReadWholeFile(path, contents, &error)) throw CliError(path + ": " + error);
+  if (contents.empty()) throw CliError(path + ": the file is empty");
+  if (contents.size() > PsiSectionStore::kBufferSize)
+    throw CliError(path + ": " + std::to_string(contents.size()) + " bytes, more than a " +
+                   std::to_string(PsiSectionStore::kBufferSize) + "-byte section buffer");
+  return {contents.begin(), contents.end()};
+}
+
+struct LoadedSection {
+  PsiFieldTree tree;
+  ProgramSummary summary;
+  std::vector<std::uint8_t> bytes;
+  PsiItem* node = nullptr;
+  const SectionKind* kind = nullptr;
+};
+
+void LoadSection(LoadedSection& loaded, const PsiOptions& o) {
+  if (!o.pat.empty()) {
+    const auto pat = ReadSectionFile(o.pat);
+    const auto result = ParsePatToTree(loaded.tree, loaded.summary, pat.data(), pat.size());
+    if (!result.shown) throw CliError(o.pat + ": " + WithoutNewline(result.diagnostic));
+  }
+  loaded.bytes = ReadSectionFile(o.file);
+  for (const auto& kind : kSectionKinds)
+    if (kind.tableId == loaded.bytes[0]) loaded.kind = &kind;
+  if (!loaded.kind)
+    throw CliError(o.file + ": table_id " + FormatSpacedHex(loaded.bytes.data(), 1) +
+                   " is not a PAT, CAT, PMT, NIT or SDT");
+  PsiParseResult result;
+  loaded.node = loaded.kind->parse(loaded.tree, loaded.summary, loaded.bytes, result);
+  if (!result.shown) throw CliError(o.file + ": " + WithoutNewline(result.diagnostic));
+  if (loaded.kind->tableId == 0x42 && o.pat.empty())
+    std::cerr << "note: no --pat given: the SDT shows no services (their number is bounded by the PAT's programs)\n";
+}
+
+std::string TagText(FieldTag tag) {
+  if (FieldWidth(tag) == 0 && !HasFieldFlag(tag, FIELD_EDITABLE)) return "group";
+  std::string text = std::to_string(FieldWidth(tag));
+  const std::pair<FieldTag, const char*> flags[] = {
+      {FIELD_EDITABLE, " E"}, {FIELD_TEXT, " T"}, {FIELD_HEX_DATA, " H"}, {FIELD_LENGTH, " L"}, {FIELD_MSB_ALIGNED, " M"}};
+  for (const auto& [flag, letter] : flags)
+    if (HasFieldFlag(tag, flag)) text += letter;
+  return text;
+}
+
+void PrintItems(const PsiItem& table, const PsiItem& parent, int depth, const PsiOptions& o) {
+  for (const auto& item : parent.children()) {
+    std::cout << std::string(std::size_t(depth) * 2, ' ');
+    if (o.paths) std::cout << PsiItemPath(table, *item) << ' ';
+    std::cout << PsiLabelForDisplay(*item);
+    if (o.tags) std::cout << "  [" << TagText(item->isField() ? item->tag() : 0) << ']';
+    std::cout << '\n';
+    PrintItems(table, *item, depth + 1, o);
+  }
+}
+
+nlohmann::json ItemsJson(const PsiItem& table, const PsiItem& parent) {
+  auto items = nlohmann::json::array();
+  for (const auto& item : parent.children()) {
+    nlohmann::json j{{"path", PsiItemPath(table, *item)}, {"label", PsiLabelForDisplay(*item)}};
+    if (item->isField()) {
+      j["name"] = std::string(item->name());
+      j["width"] = item->width();
+      j["tag"] = TagText(item->tag());
+    }
+    if (item->childCount()) j["children"] = ItemsJson(table, *item);
+    items.push_back(std::move(j));
+  }
+  return items;
+}
+
+void Dump(const PsiOptions& o) {
+  LoadedSection loaded;
+  LoadSection(loaded, o);
+  if (o.json) {
+    PrintJson(std::cout, {{"file", o.file},
+                          {"table", loaded.kind->name},
+                          {"length", loaded.bytes.size()},
+                          {"items", ItemsJson(*loaded.node, *loaded.node)}});
+    return;
+  }
+  std::cout << loaded.kind->name << '\n';
+  PrintItems(*loaded.node, *loaded.node, 1, o);
+}
+
+void RebuildAndWrite(const LoadedSection& loaded, const PsiOptions& o) {
+  std::vector<std::uint8_t> out(PsiSectionStore::kBufferSize);
+  const auto built = BuildSectionFromTree(*loaded.node, out.data(), out.size());
+  if (!built.ok()) throw CliError("cannot rebuild " + o.file + ": " + built.error);
+  out.resize(built.length);
+  std::string error;
+  if (!WriteFileAtomically(o.out, out, &error)) throw CliError(o.out + ": " + error);
+  std::cout << "wrote " << built.length << " bytes to " << o.out << " ("
+            << (out == loaded.bytes ? "identical to" : "differs from") << " " << o.file << ")\n";
+}
+
+void Rebuild(const PsiOptions& o) {
+  LoadedSection loaded;
+  LoadSection(loaded, o);
+  RebuildAndWrite(loaded, o);
+}
+
+void Edit(const PsiOptions& o) {
+  LoadedSection loaded;
+  LoadSection(loaded, o);
+  for (const auto& set : o.sets) {
+    const auto equals = set.find('=');
+    if (equals == std::string::npos) throw CliError("--set " + set + ": expected PATH=VALUE");
+    const std::string path = set.substr(0, equals);
+    PsiItem* item = ResolvePsiItemPath(*loaded.node, path);
+    if (!item) throw CliError("--set " + set + ": no item at path " + path);
+    std::string value = set.substr(equals + 1);
+    if (item->has(FIELD_TEXT)) {
+      auto raw = PsiNameFromDisplay(value);
+      if (!raw) throw CliError("--set " + set + ": the text has characters outside code page 936");
+      value = *raw;
+    }
+    const auto result = ApplyFieldEdit(*item, value);
+    if (result.status == PsiEditStatus::kNotEditable)
+      throw CliError("--set " + set + ": " + PsiLabelForDisplay(*item) + " is not editable");
+    if (!result.applied()) throw CliError("--set " + set + ": " + result.message);
+    std::cout << path << ' ' << PsiLabelForDisplay(*item) << '\n';
+  }
+  RebuildAndWrite(loaded, o);
+}
+
+void AddInputOptions(CLI::App* command, PsiOptions& o) {
+  command->add_option("FILE", o.file, "Section file (table_id to CRC_32)")->required();
+  command->add_option("--pat", o.pat, "PAT section whose program count bounds an SDT's services");
+}
+
+}  // namespace
+
+void RegisterPsiCommands(CLI::App& app) {
+  auto* psi = app.add_subcommand("psi", "Show, rebuild and edit PSI/SI sections as field trees");
+  psi->require_subcommand(1);
+  auto o = std::make_shared<PsiOptions>();
+
+  auto* dump = psi->add_subcommand("dump", "Print the field tree of a section");
+  AddInputOptions(dump, *o);
+  dump->add_flag("--paths", o->paths, "Prefix each item with its path of child indexes");
+  dump->add_flag("--tags", o->tags, "Append each item's width and flags");
+  dump->add_flag("--json", o->json, "Print JSON");
+  dump->callback([o] { Dump(*o); });
+
+  auto* rebuild = psi->add_subcommand("rebuild", "Write the section built back from its field tree");
+  AddInputOptions(rebuild, *o);
+  rebuild->add_option("--out", o->out, "Output file")->required();
+  rebuild->callback([o] { Rebuild(*o); });
+
+  auto* edit = psi->add_subcommand("edit", "Change field values and write the rebuilt section");
+  AddInputOptions(edit, *o);
+  edit->add_option("--set", o->sets, "PATH=VALUE: the item at that path of child indexes gets VALUE")->required();
+  edit->add_option("--out", o->out, "Output file")->required();
+  edit->callback([o] { Edit(*o); });
+}
