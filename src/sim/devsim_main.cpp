@@ -9,6 +9,7 @@
 #include "link/ReplyView.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/SimInventory.h"
+#include "workspace/DemoSession.h"
 #include "workspace/Ipv4Address.h"
 
 namespace {
@@ -110,6 +111,23 @@ void Serve(const ServeOptions& o) {
   std::cout << "stopped: " << requests << " request(s), " << replies << " reply(ies)" << std::endl;
 }
 
+// The desktop's demo head-end without the desktop: for a machine with no
+// display, or for trying the command-line tool.
+void ServeDemo() {
+  const sigset_t handled = HandledSignals();
+  pthread_sigmask(SIG_BLOCK, &handled, nullptr);
+  std::string error;
+  auto demo = StartDemo(&error);
+  if (!demo) throw CliError(error);
+  std::size_t served = 0;
+  for (const auto& d : demo->devices()) served += d.served;
+  std::cout << "serving the demo head-end: " << served << " of " << demo->devices().size()
+            << " device(s) answer; inventory " << demo->inventoryPath() << "\ninterrupt to stop" << std::endl;
+  int signal = 0;
+  while (sigwait(&handled, &signal) == 0 && signal == SIGUSR1) {
+  }
+}
+
 void Generate(const GenerateOptions& o) {
   SimInventoryPlan plan;
   plan.count = o.count;
@@ -137,7 +155,10 @@ int main(int argc, char** argv) {
   auto* inventory = app.add_option("--inventory", serve.inventoryPath, "Serve every device of this inventory file");
   auto* count = app.add_option("--generate", generate.count, "Write an inventory of N simulated devices")
                     ->check(CLI::Range(1, 0xFFFFFF));
+  bool demoWanted = false;
+  auto* demo = app.add_flag("--demo", demoWanted, "Serve the demo head-end (its inventory is written to a temporary folder)");
   inventory->excludes(count);
+  demo->excludes(inventory)->excludes(count);
   app.add_option("--drop", serve.drop, "Share of replies lost, 0 to 1");
   app.add_option("--delay-ms", serve.delayMs, "Delay every reply by this many milliseconds")->check(CLI::Range(0, 600000));
   app.add_flag("--corrupt-crc", serve.corruptCrc, "Send every reply with a wrong CRC");
@@ -156,8 +177,11 @@ int main(int argc, char** argv) {
   count->needs(type)->needs(out);
   try {
     app.parse(argc, argv);
-    if (!*inventory && !*count) throw CliError("give --inventory FILE to serve, or --generate N to write an inventory");
-    if (*count)
+    if (!*inventory && !*count && !*demo)
+      throw CliError("give --inventory FILE to serve, --demo, or --generate N to write an inventory");
+    if (*demo)
+      ServeDemo();
+    else if (*count)
       Generate(generate);
     else
       Serve(serve);
