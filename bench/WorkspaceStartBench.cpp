@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QSplitter>
 #include <filesystem>
 
 #include "link/LinkEngine.h"
+#include "pages/framework/CPageHost.h"
+#include "workspace/AccountStore.h"
+#include "workspace/CMainFrame.h"
+#include "workspace/DefaultAccount.h"
 #include "workspace/InventoryFile.h"
 #include "workspace/ScriptedPrompter.h"
 #include "workspace/Workspace.h"
@@ -35,30 +38,34 @@ std::filesystem::path MakeDataDir(int count) {
   return dir;
 }
 
-// From constructing the workspace to its panes shown with the inventory
-// loaded and the link engine running.
-void BM_WorkspaceStartAndShow(benchmark::State& state) {
+// From constructing the main frame to a shown window with the inventory
+// loaded, the page host's tab records for every catalogue row made and the
+// link engine running: what the operator waits for after logging in.
+void BM_MainWindowStartAndShow(benchmark::State& state) {
   App();
   const auto dir = MakeDataDir(int(state.range(0)));
+  const QString dataDir = QString::fromStdString(dir.string());
   ScriptedPrompter prompter;
+  AccountStore account(DefaultAccount{}, dataDir + "/solmaran.ini");
   for (auto _ : state) {
-    Workspace workspace(prompter, QString::fromStdString(dir.string()), nullptr);
-    QSplitter window;
-    window.addWidget(workspace.tree());
-    window.addWidget(workspace.infoList());
-    window.addWidget(workspace.pageHost());
-    window.addWidget(workspace.alarmList());
-    window.resize(1024, 768);
-    workspace.Start({});
-    window.show();
+    auto frame = std::make_unique<CMainFrame>(account, prompter);
+    auto workspace = std::make_unique<Workspace>(prompter, dataDir, nullptr);
+    frame->setPanes(workspace->tree(), workspace->infoList(), workspace->pageHost(), workspace->alarmList());
+    frame->setCommands(workspace.get());
+    workspace->Start({});
+    frame->show();
     QApplication::processEvents();
-    benchmark::DoNotOptimize(workspace.inventory().devices().size());
+    if (workspace->pageHost()->tabRecordCount() != 303) state.SkipWithError("page host incomplete");
+    benchmark::DoNotOptimize(workspace->inventory().devices().size());
     state.PauseTiming();
-    workspace.Stop();
+    // The frame owns the panes and goes first, as in the program.
+    workspace->Stop();
+    frame.reset();
+    workspace.reset();
     state.ResumeTiming();
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_WorkspaceStartAndShow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowStartAndShow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
