@@ -1,6 +1,6 @@
 #include "pages/framework/PageRegistry.h"
 
-#include <QLabel>
+#include "pages/framework/CUnbuiltPageView.h"
 
 PageRegistry& PageRegistry::Instance() {
   static PageRegistry registry;
@@ -20,11 +20,10 @@ QString PageRegistry::PlaceholderText(std::string_view pageClass) {
       .arg(QString::fromUtf8(pageClass.data(), qsizetype(pageClass.size())));
 }
 
-QWidget* PageRegistry::Create(std::string_view pageClass, int parameter, QWidget* parent) const {
+CFormTemplateView* PageRegistry::Create(std::string_view pageClass, PageServices& services, int parameter,
+                                        QWidget* parent) const {
   auto it = factories_.find(pageClass);
-  if (it != factories_.end()) return it->second(parameter, parent);
-  auto* label = new QLabel(PlaceholderText(pageClass), parent);
-  label->setObjectName(QStringLiteral("unbuiltPage"));
-  label->setAlignment(Qt::AlignCenter);
-  return label;
+  if (it != factories_.end()) return it->second(services, parameter, parent);
+  return new CUnbuiltPageView(services, parameter, QString::fromUtf8(pageClass.data(), qsizetype(pageClass.size())),
+                              parent);
 }

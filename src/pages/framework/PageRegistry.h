@@ -5,25 +5,37 @@
 #include <string>
 #include <string_view>
 
+class CFormTemplateView;
+class PageServices;
 class QWidget;
 
 // Page classes by the name the device catalogue gives them. Each page family
-// registers its classes; a catalogue row whose class is not registered is
-// shown as a placeholder tab that says so, never dropped.
+// registers its classes; a catalogue row whose class is not registered gets a
+// placeholder page that says so, never nothing.
 class PageRegistry {
  public:
-  using Factory = std::function<QWidget*(int parameter, QWidget* parent)>;
+  using Factory = std::function<CFormTemplateView*(PageServices& services, int parameter, QWidget* parent)>;
 
   static PageRegistry& Instance();
 
   void Register(std::string_view pageClass, Factory factory);
   bool IsRegistered(std::string_view pageClass) const;
-  // The page object for a catalogue row, or a placeholder when the class is
-  // not built into this version.
-  QWidget* Create(std::string_view pageClass, int parameter, QWidget* parent) const;
+  CFormTemplateView* Create(std::string_view pageClass, PageServices& services, int parameter, QWidget* parent) const;
 
   static QString PlaceholderText(std::string_view pageClass);
 
  private:
   std::map<std::string, Factory, std::less<>> factories_;
 };
+
+// Fills the registry with every page family this build has (one line per
+// family in BuiltPages.cpp).
+void RegisterBuiltPages(PageRegistry& registry);
+
+// Helper for the families' registration functions.
+template <class Page>
+PageRegistry::Factory MakePageFactory() {
+  return [](PageServices& services, int parameter, QWidget* parent) -> CFormTemplateView* {
+    return new Page(services, parameter, parent);
+  };
+}

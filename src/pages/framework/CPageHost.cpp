@@ -1,0 +1,90 @@
+#include "pages/framework/CPageHost.h"
+
+#include "pages/framework/CFormTemplateView.h"
+#include "pages/framework/PageRegistry.h"
+#include "workspace/DeviceCatalogue.h"
+
+namespace {
+constexpr int kFirstTabId = 8;
+}
+
+CPageHost::CPageHost(PageServices& services, QWidget* parent) : QTabWidget(parent), services_(services) {
+  const auto types = DeviceTypes();
+  int tabId = kFirstTabId;
+  for (int t = 0; t < int(types.size()); ++t) {
+    firstRowOfType_.push_back(rows_.size());
+    for (std::size_t i = 0; i < types[t].tabCount(); ++i) rows_.push_back({t, i, tabId++});
+  }
+  firstRowOfType_.push_back(rows_.size());
+}
+
+CPageHost::Row* CPageHost::FindRow(int typePosition, std::size_t tabIndex) {
+  if (typePosition < 0 || typePosition + 1 >= int(firstRowOfType_.size())) return nullptr;
+  const std::size_t index = firstRowOfType_[typePosition] + tabIndex;
+  if (index >= firstRowOfType_[typePosition + 1]) return nullptr;
+  return &rows_[index];
+}
+
+const CPageHost::Row* CPageHost::FindRow(int typePosition, std::size_t tabIndex) const {
+  return const_cast<CPageHost*>(this)->FindRow(typePosition, tabIndex);
+}
+
+CFormTemplateView* CPageHost::ExistingPage(int typePosition, std::size_t tabIndex) const {
+  const Row* row = FindRow(typePosition, tabIndex);
+  return row ? row->page : nullptr;
+}
+
+CFormTemplateView* CPageHost::Page(int typePosition, std::size_t tabIndex) {
+  Row* row = FindRow(typePosition, tabIndex);
+  if (!row) return nullptr;
+  if (!row->page) {
+    const auto tab = DeviceTypes()[typePosition].tab(tabIndex);
+    row->page = PageRegistry::Instance().Create(tab.pageClass, services_, tab.parameter, this);
+    row->page->hide();
+  }
+  return row->page;
+}
+
+void CPageHost::UnbindOtherTypes(int keepTypePosition) {
+  for (auto& row : rows_)
+    if (row.page && row.typePosition != keepTypePosition && row.page->boundDevice()) row.page->UnbindDevice();
+}
+
+void CPageHost::ShowDevicePages(const DevicePtr& device) {
+  if (!device) return;
+  const auto found = FindDeviceType(device->typeCode);
+  UnbindOtherTypes(found ? found.position : -1);
+  // Rebuilding the strip keeps the tabs of every other type out of it.
+  setUpdatesEnabled(false);
+  while (count() > 0) removeTab(0);
+  shownType_ = -1;
+  if (found) {
+    shownType_ = found.position;
+    const auto& type = *found.info;
+    CFormTemplateView* first = Page(found.position, 0);
+    for (std::size_t i = 0; i < type.tabCount(); ++i) {
+      const auto tab = type.tab(i);
+      CFormTemplateView* page = Page(found.position, i);
+      page->setPageParameter(tab.parameter);
+      page->setFirstPage(type.isSinglePage() ? nullptr : first);
+      addTab(page, QString::fromUtf8(tab.title.data(), qsizetype(tab.title.size())));
+      page->BindDevice(device);
+    }
+    setCurrentIndex(0);
+    // The page the operator looks at receives the device's replies.
+    device->link.pageWindow = first->windowToken();
+  }
+  setUpdatesEnabled(true);
+}
+
+void CPageHost::HideDevicePages(const DevicePtr& device) {
+  if (!device) return;
+  const auto found = FindDeviceType(device->typeCode);
+  if (!found) return;
+  for (auto& row : rows_)
+    if (row.typePosition == found.position && row.page && row.page->boundDevice() == device) row.page->UnbindDevice();
+  if (shownType_ == found.position) {
+    while (count() > 0) removeTab(0);
+    shownType_ = -1;
+  }
+}

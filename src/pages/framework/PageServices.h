@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+#include "workspace/DeviceNode.h"
+
+class Prompter;
+
+// What a page needs from the rest of the desktop: the link engine to queue
+// commands, the event list to log, and the prompter for message boxes.
+class PageServices {
+ public:
+  virtual ~PageServices() = default;
+
+  // Link engine result codes: 1 queued, -2 device offline, -3 no device; the
+  // engine may add refusals of its own (a full queue).
+  virtual int SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+                                std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t length) = 0;
+  // Command 33 without the online check, for table reads continued from a reply handler.
+  virtual int SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) = 0;
+  virtual void LogDeviceEvent(const DevicePtr& device, const QString& text) = 0;
+  virtual Prompter& prompter() = 0;
+};

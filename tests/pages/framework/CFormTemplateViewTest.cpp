@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "FakePageServices.h"
+#include "link/LinkFrame.h"
+#include "pages/framework/CFormTemplateView.h"
+#include "pages/framework/FormBuilder.h"
+#include "pages/framework/ListCombo.h"
+
+namespace {
+
+constexpr std::uint32_t kSettingsRead = 1;
+constexpr int kEditId = 1001;
+constexpr int kPollTimer = 66;
+
+// A page that reads command 0x33 on binding and parses a 4-byte layout.
+class ProbePage : public CFormTemplateView {
+ public:
+  ProbePage(PageServices& s) : CFormTemplateView(s, 0) {
+    FormBuilder form(this);
+    edit = form.Group("Settings").Edit(kEditId, "Value:");
+    form.Finish();
+    DeclareWriteNeeds(kSettingsRead);
+  }
+  int initialUpdates = 0, polls = 0, parsed = 0, cleared = 0;
+  QLineEdit* edit;
+  bool messageInHandler = false;
+
+  void Read() { SendAndWait(0x33, 20000); }
+  bool Set() { return CheckReadBeforeWrite(); }
+  void Wait(int ms) { BeginCommandWait(ms, 0x33); }
+  void Poll() { StartStatusPoll(kPollTimer, 10); }
+
+ protected:
+  void OnInitialUpdate() override {
+    ++initialUpdates;
+    if (boundDevice()) Read();
+  }
+  void ClearDeviceData() override { ++cleared; }
+  void OnDeviceResponse(const ReplyView& reply) override {
+    if (messageInHandler) ShowMessage("from the handler");
+    if (reply.command() != 0x33 || !reply.hasAtLeast(4)) return;  // too short: data stays as it was
+    ++parsed;
+    MarkRead(kSettingsRead);
+  }
+  void OnStatusPoll() override { ++polls; }
+};
+
+std::vector<std::uint8_t> Frame(std::uint8_t command, std::size_t payloadLength) {
+  std::vector<std::uint8_t> payload(payloadLength, 0x11);
+  auto frame = BuildLinkFrame(0x4101, command, 1, 1, payload.data(), std::uint16_t(payload.size()));
+  frame.resize(frame.size() - LinkFrame::kCrcSize);
+  return frame;
+}
+
+DevicePtr Device(const char* name, std::int8_t liveness = 3) {
+  auto d = std::make_shared<DeviceNode>();
+  d->deviceName = name;
+  d->typeCode = 0x4101;
+  d->liveness = liveness;
+  return d;
+}
+
+class PageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "page_test";
+    static char* argv[] = {name};
+    if (!qApp) new QApplication(argc, argv);
+  }
+  FakePageServices services;
+  std::unique_ptr<ProbePage> page = std::make_unique<ProbePage>(services);
+  DevicePtr a = Device("a"), b = Device("b");
+
+  void Deliver(const DevicePtr& from, std::uint8_t command, std::size_t length) {
+    const auto f = Frame(command, length);
+    page->DeliverReply(from, ReplyView(f.data(), f.size()));
+  }
+};
+
+TEST_F(PageTest, BindingClearsDataRecordsDevicesAndReads) {
+  page->BindDevice(a);
+  page->BindDevice(b);
+  page->BindDevice(a);
+  EXPECT_EQ(page->initialUpdates, 3);
+  EXPECT_EQ(page->cleared, 3);
+  EXPECT_EQ(page->boundDevices(), (std::vector<DeviceId>{a->id, b->id}));
+  EXPECT_EQ(a->link.pageWindow, page->windowToken());
+  EXPECT_EQ(CFormTemplateView::FromToken(page->windowToken()), page.get());
+  // Every binding reads its device again.
+  ASSERT_EQ(services.sent.size(), 3u);
+  EXPECT_EQ(services.sent[1].device, b->id);
+  EXPECT_EQ(services.sent[2].command, 0x33);
+  EXPECT_EQ(b->busy, 0);  // rebinding ended b's wait
+}
+
+TEST_F(PageTest, RepliesFromAnotherDeviceAreDroppedAndShortRepliesStillEndTheWait) {
+  page->BindDevice(a);
+  ASSERT_TRUE(page->isBusy());
+  EXPECT_EQ(a->busy, 1);
+  Deliver(b, 0x33, 4);
+  EXPECT_EQ(page->parsed, 0);
+  EXPECT_TRUE(page->isBusy());
+  Deliver(a, 0x33, 2);  // too short to parse
+  EXPECT_EQ(page->parsed, 0);
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(a->busy, 0);
+  EXPECT_EQ(page->readFlags(), 0u);
+  Deliver(a, 0x33, 4);
+  EXPECT_EQ(page->parsed, 1);
+}
+
+TEST_F(PageTest, SetIsRefusedUntilTheSettingsWereRead) {
+  page->BindDevice(a);
+  EXPECT_FALSE(page->Set());
+  EXPECT_EQ(services.prompts.messages(), QStringList{CFormTemplateView::ReadBeforeWriteText()});
+  Deliver(a, 0x33, 4);
+  EXPECT_TRUE(page->Set());
+  page->BindDevice(b);  // another device: its data must be read again
+  EXPECT_FALSE(page->Set());
+}
+
+TEST_F(PageTest, OfflineOrUnboundSendsNothingAndDoesNotWait) {
+  page->BindDevice(Device("off", 0));
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_TRUE(services.sent.empty());
+  page->UnbindDevice();
+  page->Read();
+  EXPECT_TRUE(services.sent.empty());
+}
+
+TEST_F(PageTest, WaitKeepsItsDeadlineAndTimesOutWithTheEvent) {
+  page->BindDevice(a);
+  Deliver(a, 0x33, 4);
+  page->Wait(150);
+  QTest::mouseMove(page.get(), QPoint(5, 5));  // moving the mouse does not extend the wait
+  EXPECT_LE(page->remainingWait().count(), 150);
+  QElapsedTimer clock;
+  clock.start();
+  while (page->isBusy() && clock.elapsed() < 2000) QTest::qWait(10);
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(a->busy, 0);
+  EXPECT_EQ(services.events, QStringList{"a: Operation timeout"});
+}
+
+TEST_F(PageTest, ConfigurationOperationsLogTheirStartAndEnd) {
+  page->BindDevice(a);
+  Deliver(a, 0x33, 4);
+  struct Case { int op; QStringList events; };
+  const Case cases[] = {
+      {1, {"a: Save config ...", "a: Save config succeed!"}},
+      {2, {"a: Reload config form flash ...", "a: Reload config succeed!"}},
+      {3, {"a: Reset to factory default ...", "a: Reset to factory default succeed!"}},
+      {4, {}},
+  };
+  for (const auto& c : cases) {
+    services.events.clear();
+    page->DeliverConfigOperation(a, true, c.op);
+    EXPECT_TRUE(page->isBusy()) << c.op;
+    EXPECT_EQ(a->busy, 1);
+    EXPECT_EQ(page->remainingWait().count() > 40000, true);
+    page->DeliverConfigOperation(a, false, c.op);
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_EQ(a->busy, 0);
+    EXPECT_EQ(services.events, c.events) << c.op;
+  }
+}
+
+TEST_F(PageTest, EndsAndRestartsForAnotherDeviceTouchOnlyThatDevice) {
+  page->BindDevice(a);
+  b->busy = 1;
+  page->DeliverConfigOperation(b, false, 1);
+  EXPECT_EQ(b->busy, 0);
+  EXPECT_TRUE(page->isBusy());  // a's read is still awaited
+  EXPECT_EQ(services.events, QStringList{"b: Save config succeed!"});
+
+  services.events.clear();
+  page->DeliverRestartTick(a);
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(services.events, QStringList{"a: Operation timeout"});
+  page->DeliverRestartTick(a);  // idle page: the same event
+  EXPECT_EQ(services.events.size(), 2);
+}
+
+TEST_F(PageTest, RebindingDuringAWaitReleasesTheFirstDevice) {
+  page->BindDevice(a);
+  ASSERT_EQ(a->busy, 1);
+  page->BindDevice(b);
+  EXPECT_EQ(a->busy, 0);
+  EXPECT_EQ(b->busy, 1);
+  page->UnbindDevice();
+  EXPECT_EQ(b->busy, 0);
+  EXPECT_FALSE(CFormTemplateView::AnyPageWaiting());
+}
+
+TEST_F(PageTest, InputIsSwallowedWhileWaiting) {
+  page->show();
+  page->BindDevice(a);
+  ASSERT_TRUE(page->isBusy());
+  QTest::keyClicks(page->edit, "12");
+  EXPECT_EQ(page->edit->text(), "");
+  Deliver(a, 0x33, 4);
+  QTest::keyClicks(page->edit, "12");
+  EXPECT_EQ(page->edit->text(), "12");
+}
+
+TEST_F(PageTest, MessagesFromAReplyHandlerWaitUntilItReturns) {
+  page->BindDevice(a);
+  page->messageInHandler = true;
+  Deliver(a, 0x33, 4);
+  EXPECT_TRUE(services.prompts.messages().isEmpty());
+  QTest::qWait(20);
+  EXPECT_EQ(services.prompts.messages(), QStringList{"from the handler"});
+}
+
+TEST_F(PageTest, StatusPollsRunOnlyWhileShownOnlineAndIdle) {
+  page->BindDevice(a);
+  Deliver(a, 0x33, 4);
+  page->Poll();
+  QTest::qWait(60);
+  EXPECT_EQ(page->polls, 0);  // not shown
+  page->show();
+  QTest::qWait(60);
+  EXPECT_GT(page->polls, 0);
+  const int shownPolls = page->polls;
+  a->liveness = -1;
+  QTest::qWait(60);
+  EXPECT_EQ(page->polls, shownPolls);
+  a->liveness = 3;
+  a->busy = 1;
+  QTest::qWait(60);
+  EXPECT_EQ(page->polls, shownPolls);
+}
+
+TEST(ListCombo, OutOfListValuesStaySelectedAsNothingAndAreWrittenBack) {
+  static int argc = 1;
+  static char name[] = "combo";
+  static char* argv[] = {name};
+  if (!qApp) new QApplication(argc, argv);
+  ListCombo combo({"ASI", "DS3-1"});
+  EXPECT_FALSE(combo.wireValue().has_value());
+  combo.setWireValue(1);
+  EXPECT_EQ(combo.currentIndex(), 1);
+  combo.setWireValue(9);
+  EXPECT_EQ(combo.currentIndex(), -1);
+  EXPECT_TRUE(combo.holdsOutOfListValue());
+  EXPECT_EQ(combo.wireValue(), 9u);
+  combo.setCurrentIndex(0);
+  EXPECT_EQ(combo.wireValue(), 0u);
+}
+
+}  // namespace

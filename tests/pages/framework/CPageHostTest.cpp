@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "FakePageServices.h"
+#include "pages/framework/CPageHost.h"
+#include "pages/framework/CUnbuiltPageView.h"
+#include "pages/framework/PageRegistry.h"
+#include "workspace/DeviceCatalogue.h"
+
+namespace {
+
+// Counts initial updates so rebinding can be seen.
+class CountingPage : public CFormTemplateView {
+ public:
+  CountingPage(PageServices& s, int parameter, QWidget* parent) : CFormTemplateView(s, parameter, parent) {}
+  int boundUpdates = 0;
+
+ protected:
+  void OnInitialUpdate() override {
+    if (boundDevice()) ++boundUpdates;
+  }
+};
+
+DevicePtr Device(std::uint16_t type) {
+  auto d = std::make_shared<DeviceNode>();
+  d->typeCode = type;
+  d->liveness = 3;
+  return d;
+}
+
+class PageHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "page_host_test";
+    static char* argv[] = {name};
+    if (!qApp) new QApplication(argc, argv);
+    PageRegistry::Instance().Register("CQamBaseView", MakePageFactory<CountingPage>());
+  }
+  FakePageServices services;
+  CPageHost host{services};
+  QStringList Titles() const {
+    QStringList t;
+    for (int i = 0; i < host.count(); ++i) t << host.tabText(i);
+    return t;
+  }
+};
+
+TEST_F(PageHostTest, OneTabRecordPerCatalogueRowCreatedOnlyWhenShown) {
+  EXPECT_EQ(host.tabRecordCount(), 303u);
+  EXPECT_EQ(host.count(), 0);
+  EXPECT_EQ(host.ExistingPage(12, 0), nullptr);
+}
+
+TEST_F(PageHostTest, ShowsTheTypesTabsBindsThemAndMakesTheFirstThePageWindow) {
+  auto qam = Device(0x4101);
+  host.ShowDevicePages(qam);
+  EXPECT_EQ(Titles(), (QStringList{"Modulator", "Edit NIT", "PID Passthrough", "PID Filter", "Edit PSI",
+                                   "ASI Monitor", "Video/Audio"}));
+  EXPECT_EQ(host.currentIndex(), 0);
+  auto* first = host.ExistingPage(12, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(qam->link.pageWindow, first->windowToken());
+  for (std::size_t i = 0; i < 7; ++i) {
+    auto* page = host.ExistingPage(12, i);
+    EXPECT_EQ(page->boundDevice(), qam);
+    EXPECT_EQ(page->firstPage(), first);
+    EXPECT_EQ(page->pageParameter(), DeviceTypes()[12].pages[i].parameter);
+  }
+  // Rows whose class this build lacks are there, and say so.
+  auto* unbuilt = dynamic_cast<CUnbuiltPageView*>(host.ExistingPage(12, 1));
+  ASSERT_NE(unbuilt, nullptr);
+  EXPECT_EQ(unbuilt->pageClass(), "CMuxNitEditView");
+}
+
+TEST_F(PageHostTest, SinglePageTypesShowOneTabTitledWithTheTypeName) {
+  host.ShowDevicePages(Device(0x7201));
+  EXPECT_EQ(Titles(), QStringList{"STB IR Controler"});
+  EXPECT_EQ(host.ExistingPage(61, 0)->pageParameter(), 0);
+  EXPECT_EQ(host.ExistingPage(61, 0)->firstPage(), nullptr);
+}
+
+TEST_F(PageHostTest, DevicesOfOneTypeShareThePagesOtherTypesAreUnbound) {
+  auto one = Device(0x4101), two = Device(0x4101), qpsk = Device(0x4102);
+  host.ShowDevicePages(one);
+  auto* page = static_cast<CountingPage*>(host.ExistingPage(12, 0));
+  host.ShowDevicePages(two);
+  EXPECT_EQ(host.ExistingPage(12, 0), page);
+  EXPECT_EQ(page->boundUpdates, 2);
+  EXPECT_EQ(page->boundDevice(), two);
+  host.ShowDevicePages(qpsk);
+  EXPECT_EQ(page->boundDevice(), nullptr);
+  EXPECT_EQ(Titles(), QStringList{"Modulator"});
+  EXPECT_EQ(host.ExistingPage(38, 0)->pageParameter(), 100);
+}
+
+TEST_F(PageHostTest, RemovingADeviceHidesItsTabsAndUnbindsItsPages) {
+  auto qam = Device(0x4101);
+  host.ShowDevicePages(qam);
+  host.HideDevicePages(qam);
+  EXPECT_EQ(host.count(), 0);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(host.ExistingPage(12, i)->boundDevice(), nullptr);
+}
+
+}  // namespace
