@@ -5,3 +5,4 @@
 void RegisterCatalogueCommands(CLI::App& app);
 void RegisterInventoryCommands(CLI::App& app);
 void RegisterFrameCommands(CLI::App& app);
+void RegisterPageCommands(CLI::App& app);
