@@ -5,4 +5,5 @@
 void RegisterCatalogueCommands(CLI::App& app);
 void RegisterInventoryCommands(CLI::App& app);
 void RegisterFrameCommands(CLI::App& app);
+void RegisterLinkCommands(CLI::App& app);
 void RegisterPageCommands(CLI::App& app);

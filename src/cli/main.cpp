@@ -11,6 +11,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterCatalogueCommands,
     RegisterInventoryCommands,
     RegisterFrameCommands,
+    RegisterLinkCommands,
     RegisterPageCommands,
 };
 

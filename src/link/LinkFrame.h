@@ -24,9 +24,9 @@ enum Command : std::uint8_t {
   kVersion = 2,
   kConfigOperation = 3,
   kDeviceRestart = 4,
-  kTransferErase = 23,
-  kTransferImport = 24,
-  kTransferExport = 25,
+  kTransferExport = 23,
+  kTransferErase = 24,
+  kTransferImport = 25,
   kUncheckedTableRead = 33,
 };
 

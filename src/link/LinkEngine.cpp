@@ -1,0 +1,338 @@
+#include "link/LinkEngine.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "link/LinkFrame.h"
+#include "link/ReplyView.h"
+
+namespace {
+
+// The replies to one poll pass arrive as a burst; a large receive buffer plus
+// reads between the poll sends keep them from being dropped.
+constexpr int kWantedReceiveBuffer = 16 * 1024 * 1024;
+constexpr std::size_t kPollsBetweenReads = 64;
+constexpr std::size_t kReceiveBatch = 64;
+
+void Signal(int eventFd) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] auto n = ::write(eventFd, &one, sizeof one);
+}
+
+void Reset(int eventFd) {
+  std::uint64_t value = 0;
+  [[maybe_unused]] auto n = ::read(eventFd, &value, sizeof value);
+}
+
+void CloseIfOpen(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+LinkEngine::LinkEngine(LinkSink& sink) : sink_(sink) {}
+
+LinkEngine::~LinkEngine() {
+  Stop();
+  CloseIfOpen(socket_);
+  CloseIfOpen(sendEvent_);
+  CloseIfOpen(pollEvent_);
+}
+
+bool LinkEngine::Start() {
+  if (started_) {
+    error_ = "the link engine runs only once";
+    return false;
+  }
+  started_ = true;
+  sendEvent_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  pollEvent_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (sendEvent_ < 0 || pollEvent_ < 0 || socket_ < 0) {
+    error_ = std::string("cannot create the link socket: ") + std::strerror(errno);
+    return false;
+  }
+  int size = kWantedReceiveBuffer;
+  if (::setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_addr.s_addr = htonl(INADDR_ANY);
+  any.sin_port = 0;
+  if (::bind(socket_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
+    error_ = std::string("cannot bind the link socket: ") + std::strerror(errno);
+    return false;
+  }
+  socklen_t len = sizeof any;
+  if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&any), &len) == 0) localPort_ = ntohs(any.sin_port);
+  receiveBuffer_.assign(kReceiveBufferSize, 0);
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void LinkEngine::Stop() {
+  stop_.store(true);
+  handoff_.Abandon();
+  if (sendEvent_ >= 0) Signal(sendEvent_);
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void LinkEngine::Poll() {
+  if (pollEvent_ >= 0) Signal(pollEvent_);
+}
+
+std::chrono::nanoseconds LinkEngine::LinkThreadCpuTime() const {
+  if (!thread_.joinable()) return {};
+  clockid_t clock{};
+  timespec ts{};
+  if (pthread_getcpuclockid(const_cast<std::thread&>(thread_).native_handle(), &clock) != 0) return {};
+  if (clock_gettime(clock, &ts) != 0) return {};
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// ---- device list ----
+
+void LinkEngine::AddDevices(const std::vector<DevicePtr>& devices) {
+  std::lock_guard lock(mutex_);
+  for (const auto& d : devices) devices_.Add(d);
+}
+
+void LinkEngine::DeviceAdded(const DevicePtr& device) {
+  std::lock_guard lock(mutex_);
+  devices_.Add(device);
+}
+
+void LinkEngine::DeviceRemoved(const DevicePtr& device) {
+  if (!device) return;
+  std::lock_guard lock(mutex_);
+  devices_.Remove(device);
+  queued_.erase(device->id);
+}
+
+void LinkEngine::DeviceChanged(const DevicePtr& device) {
+  std::lock_guard lock(mutex_);
+  devices_.Rekey(device);
+}
+
+std::size_t LinkEngine::pendingFrameCount(const DeviceNode& device) const {
+  std::lock_guard lock(mutex_);
+  auto it = queued_.find(device.id);
+  return it == queued_.end() ? 0 : it->second.frames.size();
+}
+
+// ---- queuing ----
+
+int LinkEngine::SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+                                  std::uint8_t segmentCount, const std::uint8_t* payload,
+                                  std::size_t payloadLength) {
+  return Queue(device, true, command, segmentNumber, segmentCount, payload, payloadLength);
+}
+
+int LinkEngine::SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload,
+                                           std::size_t payloadLength) {
+  return Queue(device, false, LinkFrame::kUncheckedTableRead, 1, 1, payload, payloadLength);
+}
+
+int LinkEngine::Queue(const DevicePtr& device, bool checkOnline, std::uint8_t command, std::uint8_t segmentNumber,
+                      std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t payloadLength) {
+  if (!device) return SendResult::kNoDevice;
+  if (checkOnline && !device->isOnline()) return SendResult::kOffline;
+  if (payloadLength > kMaxPayload) return SendResult::kTooLarge;
+  std::vector<std::uint8_t> frame(payloadLength + LinkFrame::kOverhead);
+  BuildLinkFrame(device->typeCode.load(), command, segmentNumber, segmentCount, payload,
+                 static_cast<std::uint16_t>(payloadLength), frame.data());
+  {
+    std::lock_guard lock(mutex_);
+    if (!devices_.Contains(*device)) return SendResult::kNoDevice;
+    auto [it, created] = queued_.try_emplace(device->id);
+    if (created) {
+      it->second.device = device;
+      sendOrder_.push_back(device->id);
+    }
+    if (it->second.frames.Put(std::move(frame)) == PendingFrames::PutResult::kFull) return SendResult::kQueueFull;
+  }
+  if (sendEvent_ >= 0) Signal(sendEvent_);
+  return SendResult::kQueued;
+}
+
+// ---- link thread ----
+
+void LinkEngine::Run() {
+  std::array<pollfd, 3> fds{{{sendEvent_, POLLIN, 0}, {pollEvent_, POLLIN, 0}, {socket_, POLLIN, 0}}};
+  while (!stop_.load()) {
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (stop_.load()) break;
+    // Serve the first signalled event in the order send, poll, socket.
+    if (fds[0].revents & POLLIN) {
+      Reset(sendEvent_);
+      SendPass();
+    } else if (fds[1].revents & POLLIN) {
+      Reset(pollEvent_);
+      PollPass();
+    } else if (fds[2].revents & POLLIN) {
+      ReceiveWaiting(kReceiveBatch);
+    }
+  }
+}
+
+void LinkEngine::SendPass() {
+  std::unordered_map<DeviceId, QueuedDevice> queued;
+  std::vector<DeviceId> order;
+  {
+    std::lock_guard lock(mutex_);
+    queued.swap(queued_);
+    order.swap(sendOrder_);
+  }
+  for (DeviceId id : order) {
+    auto it = queued.find(id);
+    if (it == queued.end()) continue;  // removed meanwhile
+    for (const auto& frame : it->second.frames.frames()) SendDatagram(*it->second.device, frame.data(), frame.size());
+  }
+}
+
+void LinkEngine::SendDatagram(const DeviceNode& device, const std::uint8_t* bytes, std::size_t length) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(device.ipAddress.load());
+  to.sin_port = htons(device.port.load());
+  // Send errors are not reported: pages learn of a lost reply by their own time-outs.
+  [[maybe_unused]] auto n = ::sendto(socket_, bytes, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+void LinkEngine::PollPass() {
+  std::vector<DevicePtr> pollList;
+  {
+    std::lock_guard lock(mutex_);
+    pollList = devices_.List();
+  }
+  std::array<std::uint8_t, LinkFrame::kOverhead> poll{};
+  std::size_t sent = 0;
+  for (const auto& device : pollList) {
+    if (stop_.load()) return;
+    if (device->ipAddress.load() == 0 || device->port.load() == 0 || device->isBusy()) continue;
+    BuildLinkFrame(device->typeCode.load(), LinkFrame::kPoll, 1, 1, nullptr, 0, poll.data());
+    SendDatagram(*device, poll.data(), poll.size());
+    const std::int8_t now = static_cast<std::int8_t>(device->liveness.load() - 1);
+    if (now > 0) {
+      device->liveness.store(now);
+    } else {
+      device->liveness.store(-1);
+      // 0: the third poll since the last reply; -1: a device that never answered.
+      if (now == 0 || now == -1) {
+        sink_.LivenessChanged(device, false);
+        sink_.DeviceEvent(device, LinkEventText::kOffline);
+      }
+    }
+    if (++sent % kPollsBetweenReads == 0) ReceiveWaiting(SIZE_MAX);
+  }
+}
+
+void LinkEngine::ReceiveWaiting(std::size_t limit) {
+  for (std::size_t i = 0; i < limit && !stop_.load(); ++i) {
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    // MSG_TRUNC makes the call return the real length, so an oversized datagram is dropped, not cut.
+    const ssize_t n = ::recvfrom(socket_, receiveBuffer_.data(), receiveBuffer_.size(), MSG_DONTWAIT | MSG_TRUNC,
+                                 reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // nothing more waiting
+    }
+    if (static_cast<std::size_t>(n) > receiveBuffer_.size()) continue;
+    HandleDatagram(static_cast<std::size_t>(n), ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+  }
+}
+
+// Which handler serves each command code: the engine's own codes, the
+// transfer codes, and the page for everything else.
+const std::array<LinkEngine::ReplyHandler, 256>& LinkEngine::ReplyRoutes() {
+  static const auto routes = [] {
+    std::array<ReplyHandler, 256> table;
+    table.fill(&LinkEngine::RoutePageReply);
+    table[LinkFrame::kPoll] = &LinkEngine::HandlePollReply;
+    table[LinkFrame::kVersion] = &LinkEngine::HandleVersionReply;
+    table[LinkFrame::kConfigOperation] = &LinkEngine::RouteConfigOperationEnd;
+    table[LinkFrame::kDeviceRestart] = &LinkEngine::RouteRestart;
+    table[LinkFrame::kTransferErase] = &LinkEngine::RouteTransferReply;
+    table[LinkFrame::kTransferImport] = &LinkEngine::RouteTransferReply;
+    table[LinkFrame::kTransferExport] = &LinkEngine::RouteTransferReply;
+    return table;
+  }();
+  return routes;
+}
+
+void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort) {
+  const std::uint8_t* frame = receiveBuffer_.data();
+  const auto accepted = AcceptReceivedDatagram(frame, length);
+  if (!accepted) return;
+  const std::size_t frameLength = *accepted;
+  const std::uint16_t typeCode = LoadU16(frame + LinkFrame::kTypeCodeOffset, ByteOrder::kBig);
+  DevicePtr device;
+  {
+    std::lock_guard lock(mutex_);
+    device = devices_.Find(fromAddress, fromPort, typeCode);
+  }
+  if (!device) return;
+  device->link.receivedLength.store(static_cast<std::int32_t>(frameLength));
+  (this->*ReplyRoutes()[frame[LinkFrame::kCommandOffset]])(device, std::span(frame, frameLength));
+}
+
+void LinkEngine::HandlePollReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  if (device->liveness.load() <= 0) {
+    device->liveness.store(3);
+    sink_.LivenessChanged(device, true);
+    sink_.DeviceEvent(device, LinkEventText::kOnline);
+  }
+  device->liveness.store(3);
+  const ReplyView reply(frame.data(), frame.size());
+  if (reply.declaredLength() == 0) return;
+  sink_.IdentificationCode(device, reply.payload());
+  if (frame[LinkFrame::kSegmentNumberOffset] & LinkFrame::kSavedConfigFlag) sink_.ConfigSaved(device);
+}
+
+void LinkEngine::HandleVersionReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  // A reply too short to hold the four version bytes carries no versions.
+  if (auto word = ReplyView(frame.data(), frame.size()).u32(0, ByteOrder::kBig)) {
+    device->versionWord.store(*word);
+    sink_.VersionReceived(device, *word);
+  }
+}
+
+void LinkEngine::RouteConfigOperationEnd(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  const WindowToken window = device->link.pageWindow.load();
+  if (window == 0) return;
+  const auto operation = ReplyView(frame.data(), frame.size()).u8(0);
+  sink_.ConfigOperationEnded(device, window, operation ? static_cast<std::int8_t>(*operation) : 0);
+}
+
+void LinkEngine::RouteRestart(const DevicePtr& device, std::span<const std::uint8_t>) {
+  const WindowToken window = device->link.pageWindow.load();
+  if (window == 0) return;  // no page was ever shown for it: nothing to end, nothing to log
+  sink_.RestartTick(device, window);
+  sink_.DeviceEvent(device, LinkEventText::kRestart);
+}
+
+void LinkEngine::RouteTransferReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  const WindowToken window = device->link.transferWindow.load();
+  if (window != 0) sink_.TransferReply(device, window, frame);
+}
+
+void LinkEngine::RoutePageReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
+  const WindowToken window = device->link.pageWindow.load();
+  if (window != 0) sink_.PageReply(device, window, frame);
+}

@@ -1,0 +1,120 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "link/DeviceRouteIndex.h"
+#include "link/LinkSink.h"
+#include "link/PendingFrames.h"
+#include "link/SyncHandoff.h"
+#include "workspace/Inventory.h"
+
+// Results of LinkEngine::SendDeviceCommand and SendDeviceCommandUnchecked.
+namespace SendResult {
+constexpr int kQueued = 1;
+constexpr int kOffline = -2;     // the device has not answered a poll lately
+constexpr int kNoDevice = -3;    // no device given, or not in the engine's list
+constexpr int kQueueFull = -4;   // the device already has PendingFrames::kCapacity frames waiting
+constexpr int kTooLarge = -5;    // the frame would not fit in one UDP datagram
+}  // namespace SendResult
+
+// The only component that touches the network: one UDP socket and one thread
+// that sends queued command frames, polls every device for liveness when told
+// to, accepts replies and routes them to the sink.
+//
+// The owner keeps the engine's device list in step with the inventory: seed
+// it with AddDevices() and register the engine as the inventory's listener.
+// The owner also drives the poll period by calling Poll() (every 5 seconds in
+// the program). Inventory changes and Send* may come from any thread.
+class LinkEngine : public InventoryListener {
+ public:
+  static constexpr std::size_t kReceiveBufferSize = 32768;
+  // Largest payload that still fits one UDP/IPv4 datagram with the frame overhead.
+  static constexpr std::size_t kMaxPayload = 65507 - 11;
+
+  explicit LinkEngine(LinkSink& sink);
+  ~LinkEngine() override;
+  LinkEngine(const LinkEngine&) = delete;
+  LinkEngine& operator=(const LinkEngine&) = delete;
+
+  // Opens the socket (any address, port chosen by the system) and starts the
+  // thread. False, with error() set, when that fails or the engine has run before.
+  bool Start();
+  // Sets the stop flag, abandons a pending synchronous delivery and waits for
+  // the thread to end. Safe from any thread, also while a delivery is under
+  // way; from inside a sink call it only sets the flag.
+  void Stop();
+  // Signals the poll event: every device that has an address and port and is
+  // not busy is polled once.
+  void Poll();
+
+  int SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+                        std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t payloadLength);
+  // Command 33 without the online test; for table reads continued from a reply handler.
+  int SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t payloadLength);
+
+  void AddDevices(const std::vector<DevicePtr>& devices);
+  void DeviceAdded(const DevicePtr& device) override;
+  void DeviceRemoved(const DevicePtr& device) override;
+  void DeviceChanged(const DevicePtr& device) override;
+
+  SyncHandoff& handoff() { return handoff_; }
+  bool running() const { return thread_.joinable() && !stop_.load(); }
+  const std::string& error() const { return error_; }
+  // The socket's local port (0 before Start).
+  std::uint16_t localPort() const { return localPort_; }
+  // CPU time the link thread has used so far.
+  std::chrono::nanoseconds LinkThreadCpuTime() const;
+  std::size_t pendingFrameCount(const DeviceNode& device) const;
+
+ private:
+  struct QueuedDevice {
+    DevicePtr device;
+    PendingFrames frames;
+  };
+
+  int Queue(const DevicePtr& device, bool checkOnline, std::uint8_t command, std::uint8_t segmentNumber,
+            std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t payloadLength);
+  void Run();
+  void SendPass();
+  void PollPass();
+  // Receives and handles up to `limit` datagrams that are already waiting.
+  void ReceiveWaiting(std::size_t limit);
+  void HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort);
+  using ReplyHandler = void (LinkEngine::*)(const DevicePtr&, std::span<const std::uint8_t>);
+  static const std::array<ReplyHandler, 256>& ReplyRoutes();
+  void HandlePollReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void HandleVersionReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RouteConfigOperationEnd(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RouteRestart(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RouteTransferReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void RoutePageReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
+  void SendDatagram(const DeviceNode& device, const std::uint8_t* bytes, std::size_t length);
+
+  LinkSink& sink_;
+  SyncHandoff handoff_;
+  std::atomic<bool> stop_{false};
+  bool started_ = false;
+  std::string error_;
+  int socket_ = -1;
+  int sendEvent_ = -1;
+  int pollEvent_ = -1;
+  std::uint16_t localPort_ = 0;
+  std::thread thread_;
+
+  mutable std::mutex mutex_;  // guards everything below; never held while the sink is called
+  DeviceRouteIndex devices_;
+  std::unordered_map<DeviceId, QueuedDevice> queued_;
+  std::vector<DeviceId> sendOrder_;  // devices with frames waiting, in order of their first frame
+
+  // Link thread only.
+  std::vector<std::uint8_t> receiveBuffer_;
+};

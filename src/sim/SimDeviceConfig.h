@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/SimTransferLayout.h"
+
+// Stable name of a simulated device; never reused within a simulator.
+using SimDeviceId = std::uint64_t;
+
+// What a simulated device is and how it answers.
+struct SimDeviceConfig {
+  std::string name;
+  std::uint16_t typeCode = 0;
+  std::uint32_t address = 0;  // most significant byte first octet (127.0.0.1 = 0x7F000001)
+  std::uint16_t port = 0;     // 0: the simulator picks a free port
+  std::vector<std::uint8_t> identificationCode;         // poll reply payload; empty: none
+  std::array<std::uint8_t, 4> version{1, 0, 1, 0};      // sw major, sw minor, hw major, hw minor
+  std::chrono::milliseconds configOperationDelay{200};  // save/reload/reset until the completion reply
+  std::chrono::milliseconds eraseDelay{0};              // configuration erase until its reply
+  SimTransferLayout transfer;
+};
+
+// Simulated devices live only on loopback: 127.0.0.1 to 127.255.255.254.
+constexpr std::uint32_t kFirstSimulatorAddress = 0x7F000001;
+constexpr std::uint32_t kLastSimulatorAddress = 0x7FFFFFFE;
+constexpr bool IsSimulatorAddress(std::uint32_t address) {
+  return address >= kFirstSimulatorAddress && address <= kLastSimulatorAddress;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+// Faults a simulated device applies to its replies. A dropped reply is lost
+// on the way back: the device has still acted on the request. Silence (see
+// SimulatedDevice) is different: a silent device ignores requests altogether.
+struct SimFaults {
+  double dropFraction = 0.0;                 // 0..1: share of replies lost
+  std::chrono::milliseconds delay{0};        // added to every reply
+  bool corruptCrc = false;                   // every reply leaves with a wrong CRC
+  std::uint64_t seed = 1;                    // drop decisions repeat for a given seed
+
+  bool none() const { return dropFraction <= 0.0 && delay.count() == 0 && !corruptCrc; }
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include "sim/SimBehaviourTable.h"
+
+// Registrars of the standard table. Each family of devices adds one here and
+// to the list in StandardSimBehaviours when its pages gain device behaviour.
+void RegisterSimLinkBehaviours(SimBehaviourTable& table);      // poll, version, configuration operations
+void RegisterSimTransferBehaviours(SimBehaviourTable& table);  // configuration export, erase, import
+void RegisterSimSettingsStore(SimBehaviourTable& table);       // page commands: write stores, read returns
+
+// Page commands without a handler of their own: a write stores the payload and
+// is acknowledged with an empty payload; a read answers with the stored write
+// or, with nothing stored, an empty payload (pages take an empty reply as
+// "nothing to show" and end their wait rather than time out).
+void AnswerFromSettingsStore(SimDeviceState& state, const SimRequest& request, SimReplies& out);

@@ -1,0 +1,136 @@
+#include "link/SyncHandoff.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "FakeDevice.h"
+#include "RecordingSink.h"
+#include "link/LinkEngine.h"
+
+namespace {
+
+// A stand-in for the user-interface thread: runs posted wake-ups one by one.
+class FakeUiThread {
+ public:
+  explicit FakeUiThread(SyncHandoff& handoff) : handoff_(handoff) {
+    handoff_.SetRunnerWake([this] { wakes_.fetch_add(1); });
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        if (wakes_.load() > 0) {
+          wakes_.fetch_sub(1);
+          handoff_.RunPending();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+  }
+  ~FakeUiThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::thread::id id() const { return thread_.get_id(); }
+
+ private:
+  SyncHandoff& handoff_;
+  std::atomic<int> wakes_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(SyncHandoffTest, RunsTheTaskOnTheRunnerThreadAndWaitsForIt) {
+  SyncHandoff handoff;
+  FakeUiThread ui(handoff);
+  for (int i = 0; i < 20; ++i) {
+    std::thread::id ranOn;
+    bool done = false;
+    ASSERT_TRUE(handoff.Wait([&] {
+      ranOn = std::this_thread::get_id();
+      done = true;
+    }));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(ranOn, ui.id());
+  }
+}
+
+TEST(SyncHandoffTest, AbandonDropsAPendingTaskAndRefusesLaterOnes) {
+  SyncHandoff handoff;
+  std::atomic<bool> woken{false};
+  handoff.SetRunnerWake([&] { woken = true; });  // nobody runs the task
+  bool ran = false;
+  auto waiting = std::async(std::launch::async, [&] { return handoff.Wait([&] { ran = true; }); });
+  ASSERT_TRUE(WaitUntil([&] { return woken.load(); }));
+  handoff.Abandon();
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+  EXPECT_FALSE(waiting.get());
+  EXPECT_FALSE(handoff.RunPending());
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(handoff.Wait([&] { ran = true; }));
+  EXPECT_FALSE(ran);
+}
+
+// A sink that runs page replies on the fake user-interface thread.
+class UiThreadSink : public RecordingSink {
+ public:
+  explicit UiThreadSink(SyncHandoff*& handoff) : handoff_(handoff) {}
+  void PageReply(const DevicePtr& d, WindowToken w, std::span<const std::uint8_t> frame) override {
+    delivering = true;
+    handoffResult = handoff_->Wait([&] { RecordingSink::PageReply(d, w, frame); }) ? 1 : 0;
+  }
+  std::atomic<bool> delivering{false};
+  std::atomic<int> handoffResult{-1};
+
+ private:
+  SyncHandoff*& handoff_;
+};
+
+TEST(SyncHandoffTest, EngineStopsWhileADeliveryWaitsForTheThreadThatStopsIt) {
+  SyncHandoff* handoff = nullptr;
+  UiThreadSink sink(handoff);
+  FakeDevice fake(0x7F00000A, 0x1101);
+  auto device = std::make_shared<DeviceNode>();
+  device->typeCode = 0x1101;
+  device->ipAddress = fake.ip();
+  device->port = fake.port();
+  device->link.pageWindow = 9;
+  auto engine = std::make_unique<LinkEngine>(sink);
+  handoff = &engine->handoff();
+  // This test thread plays the user-interface thread: it posts nothing and
+  // never runs RunPending, because it is busy stopping the engine.
+  handoff->SetRunnerWake([] {});
+  engine->AddDevices({device});
+  ASSERT_TRUE(engine->Start());
+  fake.Send(engine->localPort(), 50, {});
+  ASSERT_TRUE(WaitUntil([&] { return sink.delivering.load(); }));
+
+  auto stopped = std::async(std::launch::async, [&] { engine->Stop(); });
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "Stop() deadlocked";
+  EXPECT_EQ(sink.handoffResult.load(), 0);
+  EXPECT_TRUE(sink.For(device).empty());  // the abandoned delivery never ran
+  EXPECT_FALSE(engine->running());
+}
+
+TEST(SyncHandoffTest, EngineDeliversThroughTheFakeUiThread) {
+  SyncHandoff* handoff = nullptr;
+  UiThreadSink sink(handoff);
+  FakeDevice fake(0x7F00000A, 0x1101);
+  auto device = std::make_shared<DeviceNode>();
+  device->typeCode = 0x1101;
+  device->ipAddress = fake.ip();
+  device->port = fake.port();
+  device->link.pageWindow = 9;
+  LinkEngine engine(sink);
+  handoff = &engine.handoff();
+  FakeUiThread ui(engine.handoff());
+  engine.AddDevices({device});
+  ASSERT_TRUE(engine.Start());
+  fake.Send(engine.localPort(), 50, {1, 2, 3});
+  ASSERT_TRUE(WaitUntil([&] { return sink.handoffResult.load() == 1; }));
+  EXPECT_EQ(sink.For(device), std::vector<std::string>{"page w9 cmd 50 len 10"});
+  engine.Stop();
+}
+
+}  // namespace
