@@ -7,3 +7,4 @@ void RegisterInventoryCommands(CLI::App& app);
 void RegisterFrameCommands(CLI::App& app);
 void RegisterLinkCommands(CLI::App& app);
 void RegisterPageCommands(CLI::App& app);
+void RegisterConfigCommands(CLI::App& app);

@@ -13,6 +13,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterFrameCommands,
     RegisterLinkCommands,
     RegisterPageCommands,
+    RegisterConfigCommands,
 };
 
 }  // namespace
