@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliLinkSink.h"
+#include "cli/CliDeviceSink.h"
 #include "link/LinkEngine.h"
 #include "workspace/Inventory.h"
 
@@ -31,7 +31,7 @@ class CliDeviceLink {
   const DevicePtr& device() const { return device_; }
   const std::string& who() const { return who_; }
   LinkEngine& engine() { return engine_; }
-  CliLinkSink& sink() { return sink_; }
+  CliDeviceSink& sink() { return sink_; }
 
   // Polls once a second until the device answers; a CliError at the deadline.
   void WaitOnline(std::chrono::milliseconds limit);
@@ -48,6 +48,6 @@ class CliDeviceLink {
  private:
   DevicePtr device_;
   std::string who_;
-  CliLinkSink sink_;
+  CliDeviceSink sink_;
   LinkEngine engine_;
 };

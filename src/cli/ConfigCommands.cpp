@@ -9,6 +9,7 @@
 #include "cli/CliDeviceLink.h"
 #include "cli/CliSupport.h"
 #include "cli/CliTransferHost.h"
+#include "link/LinkFrame.h"
 #include "pages/framework/ConfigFile.h"
 #include "pages/framework/ExportTransfer.h"
 #include "pages/framework/ImportTransfer.h"
@@ -23,6 +24,25 @@ constexpr auto kOnlineLimit = std::chrono::seconds(5);
 struct ConfigOptions {
   std::string file, device, out, in, dir;
 };
+
+// Save to flash, reload from flash, factory reset: command 3 with the
+// operation byte; the device's completion ends it.
+struct ConfigOperation {
+  const char* name;
+  std::uint8_t code;
+  const char* startEvent;
+  const char* doneEvent;
+  const char* help;
+};
+constexpr ConfigOperation kConfigOperations[] = {
+    {"save", 1, "Save config ...", "Save config succeed!", "Save a device's configuration to flash"},
+    {"reload", 2, "Reload config form flash ...", "Reload config succeed!",
+     "Reload a device's configuration from flash (unsaved changes are lost)"},
+    {"reset", 3, "Reset to factory default ...", "Reset to factory default succeed!",
+     "Reset a device's configuration to the factory default"},
+};
+constexpr auto kConfigOperationLimit = std::chrono::seconds(45);
+constexpr std::string_view kOperationTimeout = "Operation timeout";
 
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
@@ -73,6 +93,26 @@ void ImportConfig(const ConfigOptions& o) {
   std::cout << "imported " << o.in << " into " << link.who() << '\n';
 }
 
+void RunOperation(const ConfigOperation& op, const ConfigOptions& o) {
+  LoadedInventory loaded;
+  LoadCliInventory(loaded, o.file, true);
+  CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
+  link.WaitOnline(kOnlineLimit);
+  const std::string& name = link.device()->deviceName;
+  link.device()->busy = 1;  // no polls while the device works
+  link.sink().AwaitConfigOperation();
+  const std::uint8_t payload[] = {op.code};
+  if (!link.Send(LinkFrame::kConfigOperation, 1, 1, payload)) throw CliError(link.who() + " is offline");
+  std::cout << name << ": " << op.startEvent << std::endl;
+  const auto ended = link.sink().WaitConfigOperation(CliDeviceLink::Clock::now() + kConfigOperationLimit);
+  link.device()->busy = 0;
+  if (!ended) {
+    std::cout << name << ": " << kOperationTimeout << '\n';
+    throw CliError(link.who() + " did not report the end of the operation within 45 s", CliDeviceLink::kTimeoutExit);
+  }
+  std::cout << name << ": " << op.doneEvent << '\n';
+}
+
 void BackupConfigs(const ConfigOptions& o) {
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, true);
@@ -117,6 +157,13 @@ void RegisterConfigCommands(CLI::App& app) {
   auto* config = app.add_subcommand("config", "Export, import and back up device configurations");
   config->require_subcommand(1);
   auto o = std::make_shared<ConfigOptions>();
+
+  for (const auto& op : kConfigOperations) {
+    auto* cmd = config->add_subcommand(op.name, op.help);
+    cmd->add_option("--inventory", o->file, "Inventory file")->required();
+    cmd->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+    cmd->callback([o, &op] { RunOperation(op, *o); });
+  }
 
   auto* exp = config->add_subcommand("export", "Copy a device's configuration into a file");
   exp->add_option("--inventory", o->file, "Inventory file")->required();

@@ -161,6 +161,33 @@ TEST_F(CliDevice, ConfigImportRefusesAFileOfAnotherTypeBeforeErasing) {
   EXPECT_NE(small.err.find("Invalid config file2!"), std::string::npos) << small.err;
 }
 
+TEST_F(CliDevice, ConfigSaveReloadAndReset) {
+  auto device = Add("qam-a", 0x4101, 0x7F000B50);
+  Seed(device, 0x34, kQamSettings);
+  SaveAll();
+  const auto run = [&](const char* op, const char* dev = "qam-a") {
+    return Cli({"config", op, "--inventory", file, "--device", dev});
+  };
+  const auto saved = run("save");
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_NE(saved.out.find("Save config ..."), std::string::npos);
+  EXPECT_NE(saved.out.find("Save config succeed!"), std::string::npos);
+
+  ASSERT_EQ(Cli({"page", "set", "--inventory", file, "--device", "qam-a", "--layout", "QamModulatorSettings",
+                 "frequency=100"})
+                .exitCode,
+            0);
+  const auto reloaded = run("reload");
+  ASSERT_EQ(reloaded.exitCode, 0) << reloaded.err;
+  EXPECT_NE(reloaded.out.find("Reload config succeed!"), std::string::npos);
+  EXPECT_EQ(device->StoredSetting(0x34), kQamSettings) << "the saved settings are back";
+
+  const auto reset = run("reset");
+  ASSERT_EQ(reset.exitCode, 0) << reset.err;
+  EXPECT_NE(reset.out.find("Reset to factory default succeed!"), std::string::npos);
+  EXPECT_FALSE(device->StoredSetting(0x34));
+}
+
 TEST_F(CliDevice, ConfigBackupExportsEveryOnlineDevice) {
   Add("qam-b", 0x4101, 0x7F000B40);
   Add("qpsk-b", 0x4102, 0x7F000B41);
