@@ -17,6 +17,17 @@ std::string SendRefusal(int result) {
     default: return "refused (" + std::to_string(result) + ")";
   }
 }
+// "0.5", "5": a limit as the operator typed it.
+std::string SecondsText(std::chrono::milliseconds limit) {
+  std::string text = std::to_string(limit.count() / 1000);
+  if (const auto ms = limit.count() % 1000) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03lld", static_cast<long long>(ms));
+    text += fraction;
+    while (text.back() == '0') text.pop_back();
+  }
+  return text;
+}
 }  // namespace
 
 CliDeviceLink::CliDeviceLink(const Inventory& inventory, DevicePtr device) : engine_(sink_) {
@@ -70,8 +81,7 @@ void CliDeviceLink::WaitOnline(std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!device_->isOnline())
-    throw CliError(who_ + " did not answer its poll within " + std::to_string(limit.count() / 1000) + " s",
-                   kTimeoutExit);
+    throw CliError(who_ + " did not answer its poll within " + SecondsText(limit) + " s", kTimeoutExit);
 }
 
 bool CliDeviceLink::Send(std::uint8_t command, std::uint8_t segmentNumber, std::uint8_t segmentCount,
@@ -89,7 +99,7 @@ std::vector<std::uint8_t> CliDeviceLink::Exchange(std::uint8_t command, std::spa
   auto reply = sink_.WaitReply(Clock::now() + limit);
   if (!reply)
     throw CliError("no reply to command " + std::to_string(command) + " from " + who_ + " within " +
-                       std::to_string(limit.count() / 1000) + " s",
+                       SecondsText(limit) + " s",
                    kTimeoutExit);
   return *reply;
 }

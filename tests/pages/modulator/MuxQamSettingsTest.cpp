@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "EntryCases.h"
 #include "pages/framework/WireRecord.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/MuxQamSettingsForm.h"
@@ -51,14 +52,7 @@ TEST(MuxQamSettings, ReplyShorterThanNinetyThreeBytesIsNotParsed) {
 
 TEST(MuxQamSettings, EntriesAndMessages) {
   const auto record = *WireRecord::Decode(MuxQamPayload::Layout(), MuxQamReply());
-  struct Case {
-    const char* what;
-    std::function<void(MuxQamSettingsForm&)> edit;
-    const char* message;
-    std::size_t offset = 0;
-    std::vector<std::uint8_t> bytes = {};
-  };
-  const Case cases[] = {
+  CheckEntryCases<MuxQamSettingsForm>(record, &MuxQamFormFromRecord, &BuildMuxQamSettingsPayload, {
       {"ts id ffff", [](auto& f) { f.tsId = "ffff"; }, "", 23, {0xFF, 0xFF}},
       {"ts id abc", [](auto& f) { f.tsId = "abc"; }, "", 23, {0xBC, 0x0A}},
       {"empty ts id is 0", [](auto& f) { f.tsId = ""; }, "", 23, {0, 0}},
@@ -74,22 +68,7 @@ TEST(MuxQamSettings, EntriesAndMessages) {
          f.inversion = 1;
          f.codingType = 0;
        }, "", 8, {1, 0, 0x07}},
-  };
-  for (const auto& c : cases) {
-    auto form = MuxQamFormFromRecord(record);
-    c.edit(form);
-    const auto out = BuildMuxQamSettingsPayload(form, record);
-    if (*c.message) {
-      EXPECT_EQ(out.result.message, c.message) << c.what;
-      EXPECT_TRUE(out.payload.empty()) << c.what;
-    } else {
-      ASSERT_TRUE(out.result) << c.what << ": " << out.result.message;
-      EXPECT_EQ(std::vector<std::uint8_t>(out.payload.begin() + std::ptrdiff_t(c.offset),
-                                          out.payload.begin() + std::ptrdiff_t(c.offset + c.bytes.size())),
-                c.bytes)
-          << c.what;
-    }
-  }
+  });
 }
 
 }  // namespace

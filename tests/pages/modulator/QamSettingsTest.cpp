@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "EntryCases.h"
 #include "pages/framework/WireRecord.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
@@ -107,33 +108,10 @@ TEST(QamSettings, ValuesOutsideTheListsStayUnselectedAndGoBackAsRead) {
   EXPECT_EQ(out.payload[23], 2);
 }
 
-struct EntryCase {
-  const char* what;
-  std::function<void(QamSettingsForm&)> edit;
-  const char* message;  // empty: accepted
-  std::size_t offset = 0;
-  std::vector<std::uint8_t> bytes = {};
-};
+using QamCase = EntryCase<QamSettingsForm>;
 
-void RunEntryCases(const WireLayout& layout, const std::vector<std::uint8_t>& reply,
-                   const std::vector<EntryCase>& cases) {
-  const auto record = Read(layout, reply);
-  for (const auto& c : cases) {
-    auto form = QamFormFromRecord(record);
-    c.edit(form);
-    const auto out = BuildQamSettingsPayload(form, record);
-    if (*c.message) {
-      EXPECT_FALSE(out.result) << c.what;
-      EXPECT_EQ(out.result.message, c.message) << c.what;
-      EXPECT_TRUE(out.payload.empty()) << c.what << ": nothing is sent";
-    } else {
-      ASSERT_TRUE(out.result) << c.what << ": " << out.result.message;
-      EXPECT_EQ(std::vector<std::uint8_t>(out.payload.begin() + std::ptrdiff_t(c.offset),
-                                          out.payload.begin() + std::ptrdiff_t(c.offset + c.bytes.size())),
-                c.bytes)
-          << c.what;
-    }
-  }
+void RunEntryCases(const WireLayout& layout, const std::vector<std::uint8_t>& reply, const std::vector<QamCase>& cases) {
+  CheckEntryCases(Read(layout, reply), &QamFormFromRecord, &BuildQamSettingsPayload, cases);
 }
 
 TEST(QamSettings, QamEntriesAndTheirMessagesInOrder) {
