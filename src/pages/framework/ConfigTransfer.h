@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/LinkFrame.h"
 #include "link/ReplyView.h"
 #include "pages/framework/TransferHost.h"
 
@@ -12,9 +13,9 @@
 // device, OnTimeout when timer 4 fires, Abort when the dialog goes away.
 class ConfigTransfer {
  public:
-  static constexpr std::uint8_t kExportCommand = 23;
-  static constexpr std::uint8_t kEraseCommand = 24;
-  static constexpr std::uint8_t kImportCommand = 25;
+  static constexpr std::uint8_t kExportCommand = LinkFrame::kTransferExport;
+  static constexpr std::uint8_t kEraseCommand = LinkFrame::kTransferErase;
+  static constexpr std::uint8_t kImportCommand = LinkFrame::kTransferImport;
   static constexpr int kTimerId = 4;
   static constexpr int kTimeoutMs = 240000;
 
