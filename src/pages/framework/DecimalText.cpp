@@ -90,6 +90,15 @@ std::uint32_t ParseFrequencyValue(std::string_view text) {
   return ParseFrequencyKhz(text, khz) == kFrequencyOk ? khz : 0;
 }
 
+std::uint32_t ParseThousandthsChecked(std::string_view text, bool& refused,
+                                      const std::function<void(std::string_view)>& show) {
+  std::uint32_t khz = 0;
+  refused = ParseFrequencyKhz(text, khz) != kFrequencyOk;
+  if (!refused) return khz;
+  if (show) show(kFrequencyErrorMessage);
+  return 0;
+}
+
 int ParseAttenuation(std::string_view text, std::uint64_t& tenths) {
   for (char c : text)
     if (!IsDigit(c) && c != '.') return kAttenuationBadCharacter;

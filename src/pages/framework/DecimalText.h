@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,12 @@ enum FrequencyResult : int {
 int ParseFrequencyKhz(std::string_view text, std::uint32_t& khz);
 // ParseFrequencyKhz's value, or 0 when it refuses.
 std::uint32_t ParseFrequencyValue(std::string_view text);
+
+inline constexpr std::string_view kFrequencyErrorMessage = "Frequency error,over maximum!";
+// ParseFrequencyKhz for the single-carrier modulator and receiver pages: on a
+// refusal `show` gets kFrequencyErrorMessage, `refused` is set and the value is 0.
+std::uint32_t ParseThousandthsChecked(std::string_view text, bool& refused,
+                                      const std::function<void(std::string_view)>& show);
 
 enum AttenuationResult : int {
   kAttenuationOk = 1,

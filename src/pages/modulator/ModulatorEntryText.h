@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pages/framework/DecimalText.h"
 #include "pages/framework/FieldResult.h"
 
 // Entry rules the modulator pages share for what the operator types, with
@@ -11,7 +12,6 @@
 inline constexpr std::string_view kAttBadCharacterMessage = "ATT value error,should be 0-9 or .";
 inline constexpr std::string_view kAttBadStepMessage = "ATT value must be changed with step 0.5.";
 inline constexpr std::string_view kQpskAttTooHighMessage = "ATT can not > 20 Db";
-inline constexpr std::string_view kFrequencyErrorMessage = "Frequency error,over maximum!";
 inline constexpr std::string_view kSymbolRateCharacterMessage = "Symbol rate should be '0-9' or '.'";
 inline constexpr std::string_view kSymbolRateSecondPointMessage = "Symbol rate may hold only one '.'";
 

@@ -134,6 +134,24 @@ TEST(DecimalText, ParseFrequencyKhz) {
   }
 }
 
+TEST(DecimalText, ParseThousandthsCheckedShowsTheFrequencyMessage) {
+  struct Case {
+    const char* text;
+    std::uint32_t value;
+    bool refused;
+  };
+  const Case cases[] = {{"474.25", 474250, false}, {"123456", 0, true}, {"123456.5", 0, true}, {"6.875", 6875, false}};
+  for (const auto& c : cases) {
+    std::vector<std::string> shown;
+    bool refused = !c.refused;
+    EXPECT_EQ(ParseThousandthsChecked(c.text, refused, [&](std::string_view m) { shown.emplace_back(m); }), c.value)
+        << c.text;
+    EXPECT_EQ(refused, c.refused) << c.text;
+    EXPECT_EQ(shown, c.refused ? std::vector<std::string>{"Frequency error,over maximum!"} : std::vector<std::string>{})
+        << c.text;
+  }
+}
+
 TEST(DecimalText, ParseAttenuation) {
   struct Case {
     const char* text;
