@@ -1,6 +1,7 @@
 #include "sim/DeviceSimulator.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -178,6 +179,15 @@ SimulatorCounters DeviceSimulator::counters() const {
   return {received_.load(), rejected_.load(), unknown_.load(), wrongType_.load(), sendFailures_.load()};
 }
 
+std::chrono::nanoseconds DeviceSimulator::threadCpuTime() {
+  if (!running()) return std::chrono::nanoseconds(0);
+  clockid_t clock;
+  timespec ts{};
+  if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0)
+    return std::chrono::nanoseconds(0);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 void DeviceSimulator::Wake() {
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
@@ -185,7 +195,8 @@ void DeviceSimulator::Wake() {
 
 void DeviceSimulator::Schedule(std::chrono::milliseconds after, SimTimerQueue::Work work) {
   timers_.Schedule(SimTimerQueue::Clock::now() + after, std::move(work));
-  if (std::this_thread::get_id() != thread_.get_id()) Wake();
+  // Also from the simulator thread itself: the wait's timeout is recomputed anyway.
+  Wake();
 }
 
 void DeviceSimulator::Run() {
@@ -242,17 +253,15 @@ void DeviceSimulator::Run() {
         HandleDatagram(socket, buffer.data(), d.length, d.fromAddress, d.fromPort, d.toAddress);
       }
     }
-    for (auto& work : timers_.TakeDue(SimTimerQueue::Clock::now())) {
-      if (stopping_.load()) break;
-      work();
-    }
+    for (auto& work : timers_.TakeDue(SimTimerQueue::Clock::now())) work();
   }
 }
 
 void DeviceSimulator::HandleDatagram(SimPortSocket& socket, const std::uint8_t* bytes, std::size_t length,
                                      std::uint32_t from, std::uint16_t fromPort, std::uint32_t to) {
   const auto accepted = AcceptReceivedDatagram(bytes, length);
-  if (!accepted) {
+  const ReplyView view = accepted ? ReplyView(bytes, *accepted) : ReplyView();
+  if (!view.valid()) {
     rejected_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
@@ -261,8 +270,7 @@ void DeviceSimulator::HandleDatagram(SimPortSocket& socket, const std::uint8_t* 
     unknown_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  const ReplyView view(bytes, *accepted);
-  if (!view.valid() || view.typeCode() != device->typeCode()) {
+  if (view.typeCode() != device->typeCode()) {
     wrongType_.fetch_add(1, std::memory_order_relaxed);
     return;
   }

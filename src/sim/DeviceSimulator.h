@@ -37,7 +37,8 @@ struct SimulatorCounters {
 //
 // Devices may be added and removed while running. Work queued for a device
 // that was removed since (a delayed reply, a configuration operation) is
-// dropped. Every member may be called from any thread except the simulator's.
+// dropped. Every member may be called from any thread; Start and Stop belong
+// to the simulator's owner.
 class DeviceSimulator {
  public:
   explicit DeviceSimulator(SimBehaviourTable behaviours = StandardSimBehaviours());
@@ -71,6 +72,8 @@ class DeviceSimulator {
   bool running() const { return thread_.joinable(); }
 
   SimulatorCounters counters() const;
+  // CPU time the simulator's thread has used so far (0 when not running).
+  std::chrono::nanoseconds threadCpuTime();
 
  private:
   using Peer = SimulatedDevice::Peer;

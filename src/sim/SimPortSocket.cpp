@@ -18,6 +18,24 @@ void EnlargeBuffer(int fd, int force, int plain) {
   if (setsockopt(fd, SOL_SOCKET, force, &size, sizeof size) != 0)
     setsockopt(fd, SOL_SOCKET, plain, &size, sizeof size);
 }
+// A message over one buffer with room for the packet-information record.
+struct PacketMessage {
+  sockaddr_in peer{};
+  iovec iov{};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  msghdr msg{};
+
+  PacketMessage(void* data, std::size_t size) : iov{data, size} {
+    msg.msg_name = &peer;
+    msg.msg_namelen = sizeof peer;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+  }
+  PacketMessage(const PacketMessage&) = delete;
+  PacketMessage& operator=(const PacketMessage&) = delete;
+};
 }  // namespace
 
 std::shared_ptr<SimPortSocket> SimPortSocket::Open(std::uint16_t port, std::string* error) {
@@ -54,27 +72,18 @@ std::shared_ptr<SimPortSocket> SimPortSocket::Open(std::uint16_t port, std::stri
 SimPortSocket::~SimPortSocket() { close(fd_); }
 
 bool SimPortSocket::Receive(std::span<std::uint8_t> buffer, Datagram& out) {
-  sockaddr_in from{};
-  iovec iov{buffer.data(), buffer.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-  msghdr msg{};
-  msg.msg_name = &from;
-  msg.msg_namelen = sizeof from;
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
+  PacketMessage m(buffer.data(), buffer.size());
   ssize_t n;
   do {
-    n = recvmsg(fd_, &msg, 0);
+    n = recvmsg(fd_, &m.msg, 0);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return false;
   out.length = std::size_t(n);
-  out.truncated = (msg.msg_flags & MSG_TRUNC) != 0;
-  out.fromAddress = ntohl(from.sin_addr.s_addr);
-  out.fromPort = ntohs(from.sin_port);
+  out.truncated = (m.msg.msg_flags & MSG_TRUNC) != 0;
+  out.fromAddress = ntohl(m.peer.sin_addr.s_addr);
+  out.fromPort = ntohs(m.peer.sin_port);
   out.toAddress = 0;
-  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(&m.msg); c != nullptr; c = CMSG_NXTHDR(&m.msg, c)) {
     if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
       in_pktinfo info;
       std::memcpy(&info, CMSG_DATA(c), sizeof info);
@@ -86,20 +95,11 @@ bool SimPortSocket::Receive(std::span<std::uint8_t> buffer, Datagram& out) {
 
 bool SimPortSocket::SendFrom(std::uint32_t fromAddress, std::uint32_t toAddress, std::uint16_t toPort,
                              std::span<const std::uint8_t> bytes) {
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_addr.s_addr = htonl(toAddress);
-  to.sin_port = htons(toPort);
-  iovec iov{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-  msghdr msg{};
-  msg.msg_name = &to;
-  msg.msg_namelen = sizeof to;
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
-  cmsghdr* c = CMSG_FIRSTHDR(&msg);
+  PacketMessage m(const_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  m.peer.sin_family = AF_INET;
+  m.peer.sin_addr.s_addr = htonl(toAddress);
+  m.peer.sin_port = htons(toPort);
+  cmsghdr* c = CMSG_FIRSTHDR(&m.msg);
   c->cmsg_level = IPPROTO_IP;
   c->cmsg_type = IP_PKTINFO;
   c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
@@ -108,7 +108,7 @@ bool SimPortSocket::SendFrom(std::uint32_t fromAddress, std::uint32_t toAddress,
   std::memcpy(CMSG_DATA(c), &info, sizeof info);
   ssize_t n;
   do {
-    n = sendmsg(fd_, &msg, 0);
+    n = sendmsg(fd_, &m.msg, 0);
   } while (n < 0 && errno == EINTR);
   return n == ssize_t(bytes.size());
 }

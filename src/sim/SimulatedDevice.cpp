@@ -14,8 +14,15 @@ SimulatedDevice::SimulatedDevice(SimDeviceId id, const SimDeviceConfig& config, 
 // Each device draws from its own sequence: the seed mixed with the device's
 // address and port, so devices sharing a seed do not drop in step.
 void SimulatedDevice::ReseedLocked() {
-  std::seed_seq seq{std::uint32_t(faults_.seed), std::uint32_t(faults_.seed >> 32), address_, std::uint32_t(port_)};
-  rng_.seed(seq);
+  rngState_ = faults_.seed ^ ((std::uint64_t(address_) << 16 | port_) * 0x9E3779B97F4A7C15ull);
+}
+
+double SimulatedDevice::NextUniform() {
+  std::uint64_t z = (rngState_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return double(z >> 11) * 0x1.0p-53;
 }
 
 void SimulatedDevice::SetFaults(const SimFaults& faults) {
@@ -89,8 +96,7 @@ bool SimulatedDevice::AdmitRequest(const Peer& from) {
 SimulatedDevice::ReplyFate SimulatedDevice::DecideReplyFate() {
   ReplyFate fate;
   if (faults_.dropFraction > 0.0) {
-    std::uniform_real_distribution<double> draw(0.0, 1.0);
-    fate.drop = draw(rng_) < faults_.dropFraction;
+    fate.drop = NextUniform() < faults_.dropFraction;
   }
   if (fate.drop) {
     ++counters_.repliesDropped;

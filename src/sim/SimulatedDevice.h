@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "sim/SimDeviceConfig.h"
@@ -81,6 +80,7 @@ class SimulatedDevice {
 
  private:
   void ReseedLocked();
+  double NextUniform();
 
   const SimDeviceId id_;
   const std::uint32_t address_;
@@ -93,7 +93,7 @@ class SimulatedDevice {
   mutable std::mutex mutex_;
   SimDeviceState state_;
   SimFaults faults_;
-  std::mt19937_64 rng_;
+  std::uint64_t rngState_ = 0;  // splitmix64: small enough for 20,000 devices
   bool silent_ = false;
   std::optional<std::uint64_t> framesUntilSilent_;
   std::optional<Peer> lastPeer_;

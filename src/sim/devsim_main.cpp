@@ -44,13 +44,15 @@ std::pair<std::uint8_t, std::uint8_t> ParseVersion(const std::string& text, std:
           std::uint8_t(ParseCliInteger(text.substr(dot + 1), what, 0, 255))};
 }
 
-// Blocks the ending signals before the simulator's thread exists, so only the
-// main thread takes them, with sigwait.
-sigset_t EndingSignals() {
+// Blocked before the simulator's thread exists, so only the main thread takes
+// them, with sigwait: SIGINT and SIGTERM end the program, SIGUSR1 makes every
+// device that has been spoken to send its restart notice.
+sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGUSR1);
   return set;
 }
 
@@ -87,14 +89,17 @@ void Serve(const ServeOptions& o) {
     for (const auto& [device, sim] : served.served)
       if (device == node) sim->SetSilent(true);
 
-  const sigset_t ending = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  const sigset_t handled = HandledSignals();
+  pthread_sigmask(SIG_BLOCK, &handled, nullptr);
   std::string error;
   if (!simulator.Start(&error)) throw CliError(error);
   std::cout << "serving " << served.served.size() << " device(s) of " << o.inventoryPath
-            << "; interrupt to stop" << std::endl;
-  int signal = 0;
-  sigwait(&ending, &signal);
+            << "; SIGUSR1 sends restart notices, interrupt to stop" << std::endl;
+  for (int signal = 0; sigwait(&handled, &signal) == 0 && signal == SIGUSR1;) {
+    int sent = 0;
+    for (const auto& [device, sim] : served.served) sent += simulator.SendRestartNotice(sim->id());
+    std::cout << "restart notice from " << sent << " device(s)" << std::endl;
+  }
   simulator.Stop();
   std::uint64_t requests = 0, replies = 0;
   for (const auto& [device, sim] : served.served) {

@@ -63,6 +63,7 @@ DevicePtr Inventory::AddDevice(const FrequencyNodePtr& parent, const DeviceField
   device->ipAddress = f.ipAddress;
   device->port = f.port;
   devices_.push_back(device);
+  byId_.emplace(device->id, device);
   parent->devices.push_back(device);
   IndexAddress(device);
   for (auto* l : listeners_) l->DeviceAdded(device);
@@ -98,6 +99,7 @@ bool Inventory::RemoveDevice(const DevicePtr& device) {
   auto it = std::find(devices_.begin(), devices_.end(), device);
   if (it == devices_.end()) return false;
   devices_.erase(it);
+  byId_.erase(device->id);
   UnindexAddress(device);
   if (auto node = NodeOf(device)) node->devices.erase(std::find(node->devices.begin(), node->devices.end(), device));
   for (auto* l : listeners_) l->DeviceRemoved(device);
@@ -120,14 +122,14 @@ void Inventory::Clear() {
   nodes_.clear();
   firstNodeByName_.clear();
   byAddress_.clear();
+  byId_.clear();
   for (const auto& d : removed)
     for (auto* l : listeners_) l->DeviceRemoved(d);
 }
 
 DevicePtr Inventory::FindDeviceById(DeviceId id) const {
-  for (const auto& d : devices_)
-    if (d->id == id) return d;
-  return nullptr;
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
 }
 
 std::vector<DevicePtr> Inventory::FindDevicesByName(std::string_view name) const {

@@ -92,6 +92,8 @@ class Inventory {
   std::vector<FrequencyNodePtr> nodes_;
   std::vector<DevicePtr> devices_;
   std::unordered_map<std::string, FrequencyNodePtr> firstNodeByName_;
+  // Lookups by id come from every engine report, so they must not scan the list.
+  std::unordered_map<DeviceId, DevicePtr> byId_;
   // Devices by address, each bucket in list order, so conflict warnings do not
   // scan the whole list.
   std::unordered_map<std::uint32_t, std::vector<DeviceNode*>> byAddress_;

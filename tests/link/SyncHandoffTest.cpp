@@ -75,57 +75,48 @@ TEST(SyncHandoffTest, AbandonDropsAPendingTaskAndRefusesLaterOnes) {
 // A sink that runs page replies on the fake user-interface thread.
 class UiThreadSink : public RecordingSink {
  public:
-  explicit UiThreadSink(SyncHandoff*& handoff) : handoff_(handoff) {}
   void PageReply(const DevicePtr& d, WindowToken w, std::span<const std::uint8_t> frame) override {
     delivering = true;
-    handoffResult = handoff_->Wait([&] { RecordingSink::PageReply(d, w, frame); }) ? 1 : 0;
+    handoffResult = handoff->Wait([&] { RecordingSink::PageReply(d, w, frame); }) ? 1 : 0;
   }
+  SyncHandoff* handoff = nullptr;
   std::atomic<bool> delivering{false};
   std::atomic<int> handoffResult{-1};
-
- private:
-  SyncHandoff*& handoff_;
 };
 
-TEST(SyncHandoffTest, EngineStopsWhileADeliveryWaitsForTheThreadThatStopsIt) {
-  SyncHandoff* handoff = nullptr;
-  UiThreadSink sink(handoff);
-  FakeDevice fake(0x7F00000A, 0x1101);
-  auto device = std::make_shared<DeviceNode>();
-  device->typeCode = 0x1101;
-  device->ipAddress = fake.ip();
-  device->port = fake.port();
-  device->link.pageWindow = 9;
-  auto engine = std::make_unique<LinkEngine>(sink);
-  handoff = &engine->handoff();
-  // This test thread plays the user-interface thread: it posts nothing and
-  // never runs RunPending, because it is busy stopping the engine.
-  handoff->SetRunnerWake([] {});
-  engine->AddDevices({device});
-  ASSERT_TRUE(engine->Start());
-  fake.Send(engine->localPort(), 50, {});
+class HandoffEngineTest : public ::testing::Test {
+ protected:
+  HandoffEngineTest() {
+    device->typeCode = 0x1101;
+    device->ipAddress = fake.ip();
+    device->port = fake.port();
+    device->link.pageWindow = 9;
+    sink.handoff = &engine.handoff();
+    engine.AddDevices({device});
+  }
+  UiThreadSink sink;
+  FakeDevice fake{0x7F00000A, 0x1101};
+  DevicePtr device = std::make_shared<DeviceNode>();
+  LinkEngine engine{sink};
+};
+
+TEST_F(HandoffEngineTest, EngineStopsWhileADeliveryWaitsForTheThreadThatStopsIt) {
+  // This test thread plays the user-interface thread: it never runs
+  // RunPending, because it is busy stopping the engine.
+  engine.handoff().SetRunnerWake([] {});
+  ASSERT_TRUE(engine.Start());
+  fake.Send(engine.localPort(), 50, {});
   ASSERT_TRUE(WaitUntil([&] { return sink.delivering.load(); }));
 
-  auto stopped = std::async(std::launch::async, [&] { engine->Stop(); });
+  auto stopped = std::async(std::launch::async, [&] { engine.Stop(); });
   ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "Stop() deadlocked";
   EXPECT_EQ(sink.handoffResult.load(), 0);
   EXPECT_TRUE(sink.For(device).empty());  // the abandoned delivery never ran
-  EXPECT_FALSE(engine->running());
+  EXPECT_FALSE(engine.running());
 }
 
-TEST(SyncHandoffTest, EngineDeliversThroughTheFakeUiThread) {
-  SyncHandoff* handoff = nullptr;
-  UiThreadSink sink(handoff);
-  FakeDevice fake(0x7F00000A, 0x1101);
-  auto device = std::make_shared<DeviceNode>();
-  device->typeCode = 0x1101;
-  device->ipAddress = fake.ip();
-  device->port = fake.port();
-  device->link.pageWindow = 9;
-  LinkEngine engine(sink);
-  handoff = &engine.handoff();
+TEST_F(HandoffEngineTest, EngineDeliversThroughTheFakeUiThread) {
   FakeUiThread ui(engine.handoff());
-  engine.AddDevices({device});
   ASSERT_TRUE(engine.Start());
   fake.Send(engine.localPort(), 50, {1, 2, 3});
   ASSERT_TRUE(WaitUntil([&] { return sink.handoffResult.load() == 1; }));

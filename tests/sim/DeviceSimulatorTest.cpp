@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "SimManagerSocket.h"
+#include "link/Crc32Mpeg2.h"
+#include "sim/SimStandardBehaviours.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -109,6 +113,17 @@ TEST_F(DeviceSimulatorTest, AReadReturnsWhatItsWriteStored) {
   EXPECT_EQ(d->StoredSetting(0x34), (Bytes{1, 2, 3}));
 }
 
+TEST_F(DeviceSimulatorTest, AWriteStoresOnlyThePayloadThatArrived) {
+  const SimDevicePtr d = Add(Device(kAddressA));
+  // Header claims 10 payload bytes; 3 follow, then a valid CRC over what was sent.
+  Bytes frame = {0x41, 0x01, 0x01, 0x01, 0x34, 0x00, 0x0A, 0xAA, 0xBB, 0xCC};
+  frame.resize(frame.size() + 4);
+  AppendCrc32(frame.data(), frame.size() - 4);
+  manager.SendRaw(d->address(), d->port(), frame);
+  ASSERT_TRUE(manager.Receive());
+  EXPECT_EQ(d->StoredSetting(0x34), (Bytes{0xAA, 0xBB, 0xCC}));
+}
+
 TEST_F(DeviceSimulatorTest, ConfigurationOperationsCompleteAfterTheirDelayAndTakeEffect) {
   const SimDevicePtr d = Add(Device(kAddressA));
   ASSERT_TRUE(Ask(d, 0x34, {1}));
@@ -208,6 +223,65 @@ TEST_F(DeviceSimulatorTest, ADeviceAddedWhileRunningIsServedAndARemovedOneIsNot)
   manager.Send(a->address(), a->port(), a->typeCode(), LinkFrame::kPoll);
   EXPECT_FALSE(manager.Receive(kNoReply));
   EXPECT_TRUE(Ask(b, LinkFrame::kPoll)) << "the port stays open for the other device";
+}
+
+std::size_t OpenDescriptors() {
+  return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Thousands of devices must not cost a descriptor each: one socket per port.
+TEST_F(DeviceSimulatorTest, ManyDevicesOnOnePortShareOneSocketAndAllAnswer) {
+  const SimDevicePtr first = Add(Device(0x7F010001));
+  const std::size_t descriptors = OpenDescriptors();
+  constexpr int kDevices = 2000;
+  for (int i = 1; i < kDevices; ++i) Add(Device(0x7F010001 + std::uint32_t(i), 0x4101, first->port()));
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+
+  int answered = 0;
+  constexpr int kBurst = 100;  // within what the manager's receive buffer holds
+  for (int i = 0; i < kDevices; i += kBurst) {
+    for (int k = i; k < i + kBurst; ++k) manager.Send(0x7F010001 + std::uint32_t(k), first->port(), 0x4101, LinkFrame::kPoll);
+    for (int k = i; k < i + kBurst; ++k) {
+      const auto reply = manager.Receive();
+      if (!reply) break;
+      answered += reply->view().valid() && reply->fromAddress == 0x7F010001 + std::uint32_t(k);
+    }
+  }
+  EXPECT_EQ(answered, kDevices);
+}
+
+// Family behaviour first, then behaviour for every type, then the settings store.
+TEST(SimBehaviourTableTest, AFamilysHandlerAnswersBeforeTheGeneralOnes) {
+  SimBehaviourTable table = StandardSimBehaviours();
+  table.Register(0x4101, 0x33, [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(0x33, 1, 1, {0x51}); });
+  table.Register(0x40, [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(0x40, 1, 1, {0x40}); });
+  table.Register(0x2101, LinkFrame::kVersion,
+                 [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(2, 1, 1, {9, 9, 9, 9}); });
+  DeviceSimulator sim(std::move(table));
+  const SimDevicePtr qam = sim.AddDevice(Device(kAddressA, 0x4101));
+  const SimDevicePtr mux = sim.AddDevice(Device(kAddressB, 0x2101));
+  ASSERT_TRUE(qam && mux);
+  ASSERT_TRUE(sim.Start());
+  ManagerSocket manager;
+  struct Case {
+    SimDevicePtr device;
+    std::uint8_t command;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {qam, 0x33, {0x51}},        // the family's own read
+      {mux, 0x33, {}},            // the settings store, nothing written
+      {qam, 0x40, {0x40}},        // registered for every type
+      {mux, 0x40, {0x40}},
+      {mux, 2, {9, 9, 9, 9}},     // a family may answer a link code its own way
+      {qam, 2, {1, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.command));
+    const auto reply = manager.Ask(c.device->address(), c.device->port(), c.device->typeCode(), c.command);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->payload(), c.expected);
+  }
 }
 
 TEST(DeviceSimulatorRefusalTest, AddressesOutsideLoopbackAndTakenEndpointsAreRefused) {
