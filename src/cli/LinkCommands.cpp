@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "cli/CliCommands.h"
+#include "cli/CliDeviceLink.h"
 #include "cli/CliLinkSink.h"
 #include "cli/CliSupport.h"
 #include "link/LinkEngine.h"
@@ -14,13 +15,6 @@
 #include "workspace/Ipv4Address.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Exit code when a device does not answer in time.
-constexpr int kTimeoutExit = 2;
-// The page window token the tool registers for the device it talks to.
-constexpr WindowToken kCliWindow = 1;
 
 struct LinkOptions {
   std::string file, device, cmd, payload, cycles = "1", period = "5", timeout = "5";
@@ -118,16 +112,6 @@ void Status(const LinkOptions& o) {
   table.Print(std::cout);
 }
 
-std::string SendRefusal(int result) {
-  switch (result) {
-    case SendResult::kOffline: return "the device is offline";
-    case SendResult::kNoDevice: return "the device is not in the engine's list";
-    case SendResult::kQueueFull: return "the device's send queue is full";
-    case SendResult::kTooLarge: return "the frame does not fit in one datagram";
-    default: return "refused (" + std::to_string(result) + ")";
-  }
-}
-
 void Send(const LinkOptions& o) {
   const auto cmd = std::uint8_t(ParseCliInteger(o.cmd, "--cmd", 0, 255));
   if (cmd >= LinkFrame::kPoll && cmd <= LinkFrame::kDeviceRestart)
@@ -139,36 +123,12 @@ void Send(const LinkOptions& o) {
   const auto timeout = ParseSeconds(o.timeout, "--timeout");
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, true);
-  const DevicePtr device = ResolveCliDevice(loaded.inventory, o.device);
-  const std::string who = DescribeDevice(*device);
-  device->link.pageWindow = kCliWindow;
-  device->link.transferWindow = kCliWindow;
-
-  CliLinkSink sink;
-  LinkEngine engine(sink);
-  StartEngine(engine, loaded.inventory);
-  const auto deadline = Clock::now() + timeout;
-  // Poll until the device answers, once a second.
-  auto nextPoll = Clock::now();
-  while (!device->isOnline() && Clock::now() < deadline) {
-    if (Clock::now() >= nextPoll) {
-      engine.Poll();
-      nextPoll += std::chrono::seconds(1);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!device->isOnline())
-    throw CliError(who + " did not answer its poll within " + o.timeout + " s", kTimeoutExit);
-
-  sink.Await(device->id, cmd);
-  const int result = engine.SendDeviceCommand(device, cmd, 1, 1, payload.data(), payload.size());
-  if (result != SendResult::kQueued) throw CliError("command not sent: " + SendRefusal(result));
-  const auto reply = sink.WaitReply(deadline);
-  engine.Stop();
-  if (!reply) throw CliError("no reply to command " + std::to_string(cmd) + " from " + who + " within " +
-                             o.timeout + " s", kTimeoutExit);
-
-  const ReplyView view(reply->data(), reply->size());
+  CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
+  const DevicePtr& device = link.device();
+  const std::string& who = link.who();
+  link.WaitOnline(timeout);
+  const auto reply = link.Exchange(cmd, payload, timeout);
+  const ReplyView view(reply.data(), reply.size());
   char type[8];
   std::snprintf(type, sizeof type, "0x%04X", view.typeCode());
   if (o.json) {

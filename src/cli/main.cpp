@@ -13,6 +13,8 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterFrameCommands,
     RegisterLinkCommands,
     RegisterPsiCommands,
+    RegisterPageCommands,
+    RegisterConfigCommands,
 };
 
 }  // namespace

@@ -50,11 +50,11 @@ std::string PsiNameForDisplay(std::string_view raw) {
   if (!raw.empty() && (raw[0] == 0x10 || raw[0] == 0x11)) {
     const std::string gbk = WideToGbk(raw);
     if (!HasControlBytes(gbk))
-      if (auto text = GbkToUtf8(gbk)) return *text;
+      if (auto text = StrictGbkToUtf8(gbk)) return *text;
     return Escaped(raw);
   }
   if (!HasControlBytes(raw))
-    if (auto text = GbkToUtf8(raw)) return *text;
+    if (auto text = StrictGbkToUtf8(raw)) return *text;
   return Escaped(raw);
 }
 
@@ -63,7 +63,7 @@ std::optional<std::string> PsiNameFromDisplay(std::string_view text) {
   std::string run;
   auto flush = [&]() -> bool {
     if (run.empty()) return true;
-    auto gbk = Utf8ToGbk(run);
+    auto gbk = StrictUtf8ToGbk(run);
     if (!gbk) return false;
     out += *gbk;
     run.clear();
@@ -73,8 +73,8 @@ std::optional<std::string> PsiNameFromDisplay(std::string_view text) {
     if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
       run += '\\';
       ++i;
-    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && HexDigitValue(text[i + 2]) >= 0 &&
-               HexDigitValue(text[i + 3]) >= 0) {
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && IsHexDigit(text[i + 2]) &&
+               IsHexDigit(text[i + 3])) {
       if (!flush()) return std::nullopt;
       out += char(HexDigitValue(text[i + 2]) << 4 | HexDigitValue(text[i + 3]));
       i += 3;

@@ -26,19 +26,6 @@ std::string FormatLabel(const char* format, ...) {
   return out;
 }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool IsHexText(std::string_view text) {
-  for (char c : text)
-    if (HexDigitValue(c) < 0) return false;
-  return true;
-}
-
 std::optional<std::uint64_t> ParseHexNumber(std::string_view text) {
   if (text.empty() || text.size() > 16 || !IsHexText(text)) return std::nullopt;
   std::uint64_t value = 0;

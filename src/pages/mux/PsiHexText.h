@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "pages/framework/HexText.h"
+
 // printf-style formatting of tree labels.
 std::string FormatLabel(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// -1 for a character that is not a hexadecimal digit.
-int HexDigitValue(char c);
-bool IsHexText(std::string_view text);
 // The value of up to 16 hexadecimal digits; nothing for other text or more digits.
 std::optional<std::uint64_t> ParseHexNumber(std::string_view text);
 // Drops leading spaces, and a leading "0x"/"0X" when at least 3 characters remain.

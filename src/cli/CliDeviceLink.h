@@ -1,0 +1,53 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/CliDeviceSink.h"
+#include "link/LinkEngine.h"
+#include "workspace/Inventory.h"
+
+// One device of an inventory reached through a running link engine: the
+// tool's page and transfer window for it, a wait until it answers a poll, and
+// request/reply exchanges. Failures are CliErrors (exit code 2 for a device
+// that does not answer in time).
+class CliDeviceLink {
+ public:
+  static constexpr int kTimeoutExit = 2;
+  using Clock = std::chrono::steady_clock;
+
+  // Starts an engine over every device of the inventory and talks to `device`.
+  CliDeviceLink(const Inventory& inventory, DevicePtr device);
+  ~CliDeviceLink();
+
+  // Talks to another device of the same inventory from now on.
+  void Use(DevicePtr device);
+  // Polls every device once a second until all have answered or the limit passes.
+  void PollAll(const Inventory& inventory, std::chrono::milliseconds limit);
+
+  const DevicePtr& device() const { return device_; }
+  const std::string& who() const { return who_; }
+  LinkEngine& engine() { return engine_; }
+  CliDeviceSink& sink() { return sink_; }
+
+  // Polls once a second until the device answers; a CliError at the deadline.
+  void WaitOnline(std::chrono::milliseconds limit);
+  // Sends one command and returns its reply frame (header at 0, payload at
+  // 7), or nothing at the deadline. The reply is awaited before the send, so
+  // a fast device is never missed.
+  bool Send(std::uint8_t command, std::uint8_t segmentNumber, std::uint8_t segmentCount,
+            std::span<const std::uint8_t> payload);
+  std::optional<std::vector<std::uint8_t>> WaitReply(Clock::time_point deadline) { return sink_.WaitReply(deadline); }
+  // Send then wait; a CliError when it cannot be sent or no reply comes.
+  std::vector<std::uint8_t> Exchange(std::uint8_t command, std::span<const std::uint8_t> payload,
+                                     std::chrono::milliseconds limit);
+
+ private:
+  DevicePtr device_;
+  std::string who_;
+  CliDeviceSink sink_;
+  LinkEngine engine_;
+};

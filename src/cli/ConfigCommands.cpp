@@ -1,0 +1,184 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "cli/CliCommands.h"
+#include "cli/CliDeviceLink.h"
+#include "cli/CliSupport.h"
+#include "cli/CliTransferHost.h"
+#include "link/LinkFrame.h"
+#include "pages/framework/ConfigFile.h"
+#include "pages/framework/ExportTransfer.h"
+#include "pages/framework/ImportTransfer.h"
+#include "workspace/AtomicFile.h"
+#include "workspace/DeviceRecord.h"
+#include "workspace/Ipv4Address.h"
+
+namespace {
+
+constexpr auto kOnlineLimit = std::chrono::seconds(5);
+
+struct ConfigOptions {
+  std::string file, device, out, in, dir;
+};
+
+// Save to flash, reload from flash, factory reset: command 3 with the
+// operation byte; the device's completion ends it.
+struct ConfigOperation {
+  const char* name;
+  std::uint8_t code;
+  const char* startEvent;
+  const char* doneEvent;
+  const char* help;
+};
+constexpr ConfigOperation kConfigOperations[] = {
+    {"save", 1, "Save config ...", "Save config succeed!", "Save a device's configuration to flash"},
+    {"reload", 2, "Reload config form flash ...", "Reload config succeed!",
+     "Reload a device's configuration from flash (unsaved changes are lost)"},
+    {"reset", 3, "Reset to factory default ...", "Reset to factory default succeed!",
+     "Reset a device's configuration to the factory default"},
+};
+constexpr auto kConfigOperationLimit = std::chrono::seconds(45);
+constexpr std::string_view kOperationTimeout = "Operation timeout";
+
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+// Exports the link's current device into `path`; the message on failure.
+std::optional<std::string> ExportDevice(CliDeviceLink& link, const std::string& path, bool quiet) {
+  CliTransferHost host(link, std::cout, StdoutIsTerminal(), quiet);
+  ExportTransfer transfer(host, DeviceRecord::FromDevice(*link.device()));
+  if (!transfer.Start(path)) return link.who() + " is offline or its export could not be started";
+  host.Run(transfer);
+  if (!transfer.finished()) return host.lastMessage().empty() ? "export did not finish" : host.lastMessage();
+  return std::nullopt;
+}
+
+void ExportConfig(const ConfigOptions& o) {
+  if (o.out.empty()) throw CliError("--out names no file");
+  LoadedInventory loaded;
+  LoadCliInventory(loaded, o.file, true);
+  CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
+  link.WaitOnline(kOnlineLimit);
+  if (auto failure = ExportDevice(link, o.out, false)) throw CliError(*failure);
+  std::cout << "exported " << link.who() << " to " << o.out << '\n';
+}
+
+void ImportConfig(const ConfigOptions& o) {
+  if (o.in.empty()) throw CliError("--in names no file");
+  LoadedInventory loaded;
+  LoadCliInventory(loaded, o.file, true);
+  CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
+  // Refuse a wrong file before the device's flash is erased.
+  std::string contents, error;
+  if (!ReadWholeFile(o.in, contents, &error)) throw CliError("cannot read " + o.in + ": " + error);
+  const std::vector<std::uint8_t> file(contents.begin(), contents.end());
+  if (const auto check = ConfigFile::Validate(file, link.device()->typeCode); !check.ok)
+    throw CliError(check.message);
+  link.WaitOnline(kOnlineLimit);
+
+  CliTransferHost host(link, std::cout, StdoutIsTerminal(), false);
+  ImportTransfer transfer(host, link.device()->typeCode);
+  if (!transfer.StartErase()) throw CliError(link.who() + " is offline");
+  host.Run(transfer);
+  if (!transfer.display().importEnabled)
+    throw CliError("erase did not finish: " + (host.lastMessage().empty() ? "no reply" : host.lastMessage()),
+                   CliDeviceLink::kTimeoutExit);
+  if (!transfer.StartImport(file)) throw CliError(host.lastMessage().empty() ? "import not started" : host.lastMessage());
+  host.Run(transfer);
+  if (transfer.display().cancelText != "Close")
+    throw CliError("import did not finish: " + host.lastMessage(), CliDeviceLink::kTimeoutExit);
+  std::cout << "imported " << o.in << " into " << link.who() << '\n';
+}
+
+void RunOperation(const ConfigOperation& op, const ConfigOptions& o) {
+  LoadedInventory loaded;
+  LoadCliInventory(loaded, o.file, true);
+  CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
+  link.WaitOnline(kOnlineLimit);
+  const std::string& name = link.device()->deviceName;
+  link.device()->busy = 1;  // no polls while the device works
+  link.sink().AwaitConfigOperation();
+  const std::uint8_t payload[] = {op.code};
+  if (!link.Send(LinkFrame::kConfigOperation, 1, 1, payload)) throw CliError(link.who() + " is offline");
+  std::cout << name << ": " << op.startEvent << std::endl;
+  const auto ended = link.sink().WaitConfigOperation(CliDeviceLink::Clock::now() + kConfigOperationLimit);
+  link.device()->busy = 0;
+  if (!ended) {
+    std::cout << name << ": " << kOperationTimeout << '\n';
+    throw CliError(link.who() + " did not report the end of the operation within 45 s", CliDeviceLink::kTimeoutExit);
+  }
+  std::cout << name << ": " << op.doneEvent << '\n';
+}
+
+void BackupConfigs(const ConfigOptions& o) {
+  LoadedInventory loaded;
+  LoadCliInventory(loaded, o.file, true);
+  const auto& devices = loaded.inventory.devices();
+  if (devices.empty()) throw CliError(o.file + " holds no devices");
+  std::error_code ec;
+  std::filesystem::create_directories(o.dir, ec);
+  if (!std::filesystem::is_directory(o.dir)) throw CliError("cannot use " + o.dir + " as the backup folder");
+
+  CliDeviceLink link(loaded.inventory, devices.front());
+  link.PollAll(loaded.inventory, kOnlineLimit);
+  std::set<std::string> used;
+  int failed = 0;
+  for (const auto& device : devices) {
+    link.Use(device);
+    if (!device->isOnline()) {
+      std::cout << link.who() << ": offline, skipped\n";
+      continue;
+    }
+    std::string name = ConfigFile::DefaultFileName(device->deviceName, device->typeCode);
+    // Two devices of one name and type would overwrite each other's file.
+    if (!used.insert(name).second) {
+      name = ConfigFile::DefaultFileName(device->deviceName + "-" + FormatIpv4(device->ipAddress) + "-" +
+                                             std::to_string(device->port.load()),
+                                         device->typeCode);
+      used.insert(name);
+    }
+    const std::string path = (std::filesystem::path(o.dir) / name).string();
+    if (auto failure = ExportDevice(link, path, true)) {
+      ++failed;
+      std::cout << link.who() << ": FAILED: " << *failure << '\n';
+    } else {
+      std::cout << link.who() << ": exported to " << path << '\n';
+    }
+  }
+  if (failed) throw CliError(std::to_string(failed) + " of " + std::to_string(devices.size()) + " devices failed");
+}
+
+}  // namespace
+
+void RegisterConfigCommands(CLI::App& app) {
+  auto* config = app.add_subcommand("config", "Export, import and back up device configurations");
+  config->require_subcommand(1);
+  auto o = std::make_shared<ConfigOptions>();
+
+  for (const auto& op : kConfigOperations) {
+    auto* cmd = config->add_subcommand(op.name, op.help);
+    cmd->add_option("--inventory", o->file, "Inventory file")->required();
+    cmd->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+    cmd->callback([o, &op] { RunOperation(op, *o); });
+  }
+
+  auto* exp = config->add_subcommand("export", "Copy a device's configuration into a file");
+  exp->add_option("--inventory", o->file, "Inventory file")->required();
+  exp->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  exp->add_option("--out", o->out, "Configuration file to write")->required();
+  exp->callback([o] { ExportConfig(*o); });
+
+  auto* imp = config->add_subcommand("import", "Erase a device's configuration and write a file into it");
+  imp->add_option("--inventory", o->file, "Inventory file")->required();
+  imp->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  imp->add_option("--in", o->in, "Configuration file to read")->required();
+  imp->callback([o] { ImportConfig(*o); });
+
+  auto* backup = config->add_subcommand("backup", "Export every online device into a folder");
+  backup->add_option("--inventory", o->file, "Inventory file")->required();
+  backup->add_option("--dir", o->dir, "Folder for the files")->required();
+  backup->callback([o] { BackupConfigs(*o); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// A device configuration file: the device's 114-byte inventory record at the
+// time of export, then the raw configuration blocks.
+namespace ConfigFile {
+
+constexpr std::size_t kHeaderSize = 114;
+constexpr std::size_t kBlockSize = 1024;
+constexpr std::size_t kMinimumSize = kHeaderSize + 200 * kBlockSize;  // 204914
+constexpr std::size_t kMaximumSize = kHeaderSize + 500 * kBlockSize;  // 512114
+
+inline constexpr std::string_view kWrongSizeMessage = "Invalid config file2!";
+inline constexpr std::string_view kWrongTypeMessage = "Invalid config file!";
+
+// Default extension by device type ("qam", "mux", ...; "config" for others).
+std::string_view Extension(std::uint16_t typeCode);
+
+// A file name for a device's export: its name with the type's extension.
+// Characters that would lead out of the folder are replaced.
+std::string DefaultFileName(std::string_view deviceName, std::uint16_t typeCode);
+
+struct Check {
+  bool ok = false;
+  std::string message;         // the refusal, as the operator sees it
+  std::size_t blockCount = 0;  // whole 1024-byte blocks after the header
+};
+// Size first ("Invalid config file2!"), then the type code in header bytes
+// 96-97 ("Invalid config file!:type:4101=4125": file's type, device's type).
+Check Validate(std::span<const std::uint8_t> file, std::uint16_t deviceTypeCode);
+
+}  // namespace ConfigFile

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "link/ReplyView.h"
+
+// One entry of a wire layout's field table. Layouts are declared once as
+// constexpr tables of these, and everything that touches the bytes (decode,
+// encode, range checks, get/set by name, dumps, the simulator) reads them.
+
+// How a field's value reads as text.
+enum class FieldFormat : std::uint8_t {
+  kDecimal,  // unsigned number
+  kHex,      // unsigned number shown and typed in hexadecimal
+  kScaled,   // fixed point: value / 10^decimals, with a unit (kHz shown as MHz, 0.1 dB as dB)
+  kList,     // the value selects an entry of `values`
+  kBytes,    // opaque bytes, shown as hexadecimal
+};
+
+// What an encode does with the field.
+enum class FieldRole : std::uint8_t {
+  kValue,     // edited by pages and tools
+  kReserved,  // not interpreted: sent back as it was read
+  kZeroed,    // not interpreted: sent as zeros whatever was read
+};
+
+struct NamedValue {
+  std::uint32_t value;
+  std::string_view name = {};
+};
+
+struct WireField {
+  std::string_view name = {};   // key for get/set ("frequency")
+  std::string_view label = {};  // the operator's word for it, used in messages ("Output frequency")
+  std::size_t offset = 0;
+  std::size_t width = 1;   // 1, 2 or 4 for numbers; any for bytes
+  FieldFormat format = FieldFormat::kDecimal;
+  ByteOrder order = ByteOrder::kLittle;
+  std::uint8_t decimals = 0;  // kScaled only
+  std::string_view unit = {};
+  std::span<const NamedValue> values = {};  // kList only
+  std::uint32_t minimum = 0;
+  std::uint32_t maximum = 0xFFFFFFFF;  // capped by the width
+  FieldRole role = FieldRole::kValue;
+  std::string_view copyOf = {};  // encoded as a copy of the named field (a value the device wants twice)
+
+  bool isNumber() const { return format != FieldFormat::kBytes; }
+  std::uint32_t widthMaximum() const {
+    return width >= 4 ? 0xFFFFFFFFu : (std::uint32_t(1) << (8 * width)) - 1;
+  }
+  std::uint32_t effectiveMaximum() const { return maximum < widthMaximum() ? maximum : widthMaximum(); }
+  std::size_t end() const { return offset + width; }
+};
+
+// A run of equal records inside a layout: `count` records of `stride` bytes
+// from `offset`, the count either fixed or taken from a field of the layout
+// (then bounded by `maxCount` and by the bytes received).
+struct WireRecordArray {
+  std::string_view name = {};
+  std::size_t offset = 0;
+  std::size_t stride = 0;
+  std::size_t maxCount = 0;
+  std::string_view countField = {};  // empty: always maxCount records
+  std::span<const WireField> fields = {};  // offsets within one record
+};
