@@ -215,15 +215,15 @@ TEST_F(ConfigTransferDialogTest, RefusedFilesLeaveTheDialogIdle) {
     CImportExportConfigDlg& dialog = Open(Mode::kImport, c.device);
     Browse(file);
     Erase();
-    const auto framesBefore = simDevices_[c.device]->counters().framesReceived;
+    const auto erased = simDevices_[c.device]->ConfigImage();
     dialog.transferButton()->click();
     EXPECT_EQ(prompter_.messages(), QStringList{c.message});
     EXPECT_FALSE(dialog.isTransferBusy());
     EXPECT_EQ(Device(c.device)->busy.load(), 0);
     EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
     EXPECT_FALSE(HasEvent(c.device, "Start import ..."));
-    ProcessEventsUntil([] { return false; }, 100);  // time for a stray frame to arrive
-    EXPECT_EQ(simDevices_[c.device]->counters().framesReceived, framesBefore);
+    ProcessEventsUntil([] { return false; }, 100);  // time for a stray block to arrive
+    EXPECT_EQ(simDevices_[c.device]->ConfigImage(), erased);
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(ConfigTransferDialogTest, ButtonsDoNothingWhileTheDeviceIsOffline) {
   CImportExportConfigDlg& dialog = Open(Mode::kImport, "Mod");
   Browse(dir_.File("any.qam"));
   mod->liveness = -1;
-  const auto framesBefore = simDevices_["Mod"]->counters().framesReceived;
+  const auto image = simDevices_["Mod"]->ConfigImage();
   dialog.eraseButton()->click();
   ProcessEventsUntil([] { return false; }, 100);
   EXPECT_FALSE(dialog.isTransferBusy());
@@ -279,7 +279,7 @@ TEST_F(ConfigTransferDialogTest, ButtonsDoNothingWhileTheDeviceIsOffline) {
   EXPECT_EQ(dialog.percentLabel()->text(), "0%");
   EXPECT_FALSE(dialog.transferButton()->isEnabled());
   EXPECT_FALSE(HasEvent("Mod", "Start erase config ..."));
-  EXPECT_EQ(simDevices_["Mod"]->counters().framesReceived, framesBefore);
+  EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), image);  // not erased
 }
 
 }  // namespace

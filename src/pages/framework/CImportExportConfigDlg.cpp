@@ -50,8 +50,9 @@ CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const Dev
       cancel_(new QPushButton(tr("Cancel"), this)) {
   Dialogs()[token_] = this;
   const bool importing = mode_ == Mode::kImport;
-  if (importing) import_ = std::make_unique<ImportTransfer>(*this, device_->typeCode.load());
-  else export_ = std::make_unique<ExportTransfer>(*this, DeviceRecord::FromDevice(*device_));
+  TransferHost& host = *this;
+  if (importing) import_ = std::make_unique<ImportTransfer>(host, device_->typeCode.load());
+  else export_ = std::make_unique<ExportTransfer>(host, DeviceRecord::FromDevice(*device_));
 
   setWindowTitle(importing ? tr("Import Config") : tr("Export Config"));
   auto* name = new QLineEdit(QString::fromStdString(device_->deviceName), this);
