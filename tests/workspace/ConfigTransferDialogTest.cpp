@@ -266,6 +266,17 @@ TEST_F(ConfigTransferDialogTest, AStalledTransferIsStoppedByTimer4OrByClosing) {
   }
 }
 
+TEST_F(ConfigTransferDialogTest, ADialogDeletedMidEraseLeavesTheDeviceFree) {
+  const DevicePtr mod = Device("Mod");
+  simDevices_["Mod"]->SetSilent(true);
+  Open(Mode::kImport, "Mod").eraseButton()->click();
+  ASSERT_EQ(mod->busy.load(), 1);
+  dialog_.reset();
+  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_EQ(mod->link.transferWindow.load(), 0u);
+  EXPECT_TRUE(HasEvent("Mod", QString::fromUtf8(ConfigTransfer::kAbortEvent.data())));
+}
+
 TEST_F(ConfigTransferDialogTest, ButtonsDoNothingWhileTheDeviceIsOffline) {
   const DevicePtr mod = Device("Mod");
   CImportExportConfigDlg& dialog = Open(Mode::kImport, "Mod");
