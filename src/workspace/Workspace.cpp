@@ -278,13 +278,19 @@ void Workspace::RunConfigOperation(int operation) {
   engine_->SendDeviceCommand(device, LinkFrame::kConfigOperation, 1, 1, &payload, 1);
 }
 
-void Workspace::ImportConfig() {
-  prompter_.Message(DialogParent(), tr("Configuration transfer is not available yet."));
+std::unique_ptr<CImportExportConfigDlg> Workspace::CreateConfigTransferDialog(CImportExportConfigDlg::Mode mode) {
+  const DevicePtr device = SelectedDevice();
+  if (!device) return nullptr;
+  return std::make_unique<CImportExportConfigDlg>(*this, device, mode, DialogParent());
 }
 
-void Workspace::ExportConfig() {
-  prompter_.Message(DialogParent(), tr("Configuration transfer is not available yet."));
+void Workspace::OpenConfigTransfer(CImportExportConfigDlg::Mode mode) {
+  if (const auto dialog = CreateConfigTransferDialog(mode)) runDialog_(*dialog);
 }
+
+void Workspace::ImportConfig() { OpenConfigTransfer(CImportExportConfigDlg::Mode::kImport); }
+
+void Workspace::ExportConfig() { OpenConfigTransfer(CImportExportConfigDlg::Mode::kExport); }
 
 // --- Link engine reports (user-interface thread) ---------------------------------
 
@@ -293,9 +299,10 @@ void Workspace::PageReply(const DevicePtr& device, WindowToken window, std::span
     page->DeliverReply(device, ReplyView(frame.data(), frame.size()));
 }
 
-// No window registers for transfer replies yet: the configuration transfer
-// dialog will, and its replies are dropped until then.
-void Workspace::TransferReply(const DevicePtr&, WindowToken, std::span<const std::uint8_t>) {}
+void Workspace::TransferReply(const DevicePtr& device, WindowToken window, std::span<const std::uint8_t> frame) {
+  if (CImportExportConfigDlg* dialog = CImportExportConfigDlg::FromToken(window))
+    dialog->DeliverReply(device, ReplyView(frame.data(), frame.size()));
+}
 
 void Workspace::RestartTick(const DevicePtr& device, WindowToken window) {
   if (CFormTemplateView* page = CFormTemplateView::FromToken(window)) page->DeliverRestartTick(device);

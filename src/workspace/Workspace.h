@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "link/LinkSink.h"
+#include "pages/framework/CImportExportConfigDlg.h"
 #include "pages/framework/CPageHost.h"
 #include "pages/framework/PageServices.h"
 #include "workspace/CDevAlarmListView.h"
@@ -62,6 +63,9 @@ class Workspace : public QObject, public WorkspaceCommands, public PageServices,
   // Runs a modal dialog and returns its result. Tests replace it to fill in
   // and accept dialogs without an event loop.
   void SetDialogRunner(std::function<int(QDialog&)> runner) { runDialog_ = std::move(runner); }
+  // The configuration transfer dialog for the selected device (null when no
+  // device is selected); ImportConfig/ExportConfig run it modally.
+  std::unique_ptr<CImportExportConfigDlg> CreateConfigTransferDialog(CImportExportConfigDlg::Mode mode);
 
   // WorkspaceCommands.
   void OpenInventory() override;
@@ -101,6 +105,7 @@ class Workspace : public QObject, public WorkspaceCommands, public PageServices,
   void IdentificationCode(const DevicePtr& device, std::span<const std::uint8_t> code) override;
   void ConfigSaved(const DevicePtr& device) override;
 
+  void OpenConfigTransfer(CImportExportConfigDlg::Mode mode);
   void LoadFile(const QString& path);
   bool WriteFile(const QString& path);
   void OnDeviceSelected(const DevicePtr& device);

@@ -334,11 +334,24 @@ TEST_F(WorkspaceTest, IconsFollowTheTreeIconRule) {
   EXPECT_EQ(tree().DeviceIconIndex(a->id), FindDeviceType(0x1101).position + 1);
 }
 
-TEST_F(WorkspaceTest, ConfigurationTransferSaysItIsNotAvailable) {
+TEST_F(WorkspaceTest, ConfigurationTransferOpensForTheSelectedDeviceOnly) {
+  WriteInventory(DefaultFile(), {{"North", "A"}});
+  ASSERT_TRUE(workspace->Start({}));
+  SelectNode("North");
   workspace->ImportConfig();
   workspace->ExportConfig();
-  EXPECT_EQ(prompter.messages(), (QStringList{"Configuration transfer is not available yet.",
-                                              "Configuration transfer is not available yet."}));
+  EXPECT_EQ(dialogs->shown(), 0);
+
+  const DevicePtr a = Device("A");
+  tree().Select(a);
+  WindowToken whileOpen = 0;
+  dialogs->Inspect([&](QDialog&) { whileOpen = a->link.transferWindow; });
+  workspace->ImportConfig();
+  workspace->ExportConfig();
+  EXPECT_EQ(dialogs->titles(), (QStringList{"Import Config", "Export Config"}));
+  EXPECT_NE(whileOpen, 0u);
+  EXPECT_EQ(a->link.transferWindow.load(), 0u);  // given up when the dialog went
+  EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
 }  // namespace

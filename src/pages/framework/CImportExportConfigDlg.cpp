@@ -1,0 +1,243 @@
+#include "pages/framework/CImportExportConfigDlg.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+#include <unordered_map>
+
+#include "link/LinkEngine.h"
+#include "pages/framework/ConfigFile.h"
+#include "pages/framework/ExportTransfer.h"
+#include "pages/framework/ImportTransfer.h"
+#include "pages/framework/PageServices.h"
+#include "workspace/DeviceCatalogue.h"
+#include "workspace/DeviceRecord.h"
+#include "workspace/Prompter.h"
+
+namespace {
+
+WindowToken nextToken = 1;
+std::unordered_map<WindowToken, CImportExportConfigDlg*>& Dialogs() {
+  static std::unordered_map<WindowToken, CImportExportConfigDlg*> dialogs;
+  return dialogs;
+}
+
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const DevicePtr& device, Mode mode,
+                                               QWidget* parent)
+    : QDialog(parent),
+      services_(services),
+      device_(device),
+      mode_(mode),
+      token_(nextToken++),
+      path_(new QLineEdit(this)),
+      counter_(new QLineEdit(this)),
+      progress_(new QProgressBar(this)),
+      percent_(new QLabel(this)),
+      browse_(new QPushButton(QStringLiteral("..."), this)),
+      erase_(new QPushButton(tr("Erase"), this)),
+      transfer_(new QPushButton(mode == Mode::kImport ? tr("Import") : tr("Export"), this)),
+      cancel_(new QPushButton(tr("Cancel"), this)) {
+  Dialogs()[token_] = this;
+  const bool importing = mode_ == Mode::kImport;
+  TransferHost& host = *this;
+  if (importing) import_ = std::make_unique<ImportTransfer>(host, device_->typeCode.load());
+  else export_ = std::make_unique<ExportTransfer>(host, DeviceRecord::FromDevice(*device_));
+
+  setWindowTitle(importing ? tr("Import Config") : tr("Export Config"));
+  auto* name = new QLineEdit(QString::fromStdString(device_->deviceName), this);
+  name->setReadOnly(true);
+  const FoundDeviceType type = FindDeviceType(device_->typeCode.load());
+  auto* typeName = new QLineEdit(type ? QString::fromUtf8(type->name.data(), qsizetype(type->name.size()))
+                                      : QStringLiteral("0x%1").arg(device_->typeCode.load(), 4, 16, QChar('0')),
+                                 this);
+  typeName->setReadOnly(true);
+  counter_->setReadOnly(true);
+  progress_->setTextVisible(false);
+  const std::pair<QWidget*, const char*> named[] = {
+      {path_, "configPath"}, {counter_, "blockCounter"}, {progress_, "progress"}, {percent_, "percent"},
+      {browse_, "browse"},   {erase_, "erase"},          {transfer_, "transfer"}, {cancel_, "cancel"}};
+  for (const auto& [widget, objectName] : named)
+    widget->setObjectName(QString::fromLatin1(objectName));
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel(tr("Device Name"), this), 0, 0);
+  grid->addWidget(name, 0, 1, 1, 2);
+  grid->addWidget(new QLabel(tr("Device Type"), this), 1, 0);
+  grid->addWidget(typeName, 1, 1, 1, 2);
+  grid->addWidget(new QLabel(tr("Config File Path"), this), 2, 0);
+  grid->addWidget(path_, 2, 1);
+  grid->addWidget(browse_, 2, 2);
+  grid->addWidget(new QLabel(tr("Progress:"), this), 3, 0);
+  grid->addWidget(progress_, 3, 1);
+  grid->addWidget(percent_, 3, 2);
+  grid->addWidget(counter_, 4, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(erase_);
+  buttons->addWidget(transfer_);
+  buttons->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  setMinimumWidth(460);
+  erase_->setVisible(importing);
+
+  connect(browse_, &QPushButton::clicked, this, &CImportExportConfigDlg::Browse);
+  connect(erase_, &QPushButton::clicked, this, &CImportExportConfigDlg::Erase);
+  connect(transfer_, &QPushButton::clicked, this, &CImportExportConfigDlg::StartTransfer);
+  connect(cancel_, &QPushButton::clicked, this, &CImportExportConfigDlg::reject);
+  limit_.setSingleShot(true);
+  limit_.setInterval(ConfigTransfer::kTimeoutMs);
+  connect(&limit_, &QTimer::timeout, this, &CImportExportConfigDlg::LimitExpired);
+
+  ClaimTransferWindow();
+  DisplayChanged(machine().display());
+}
+
+CImportExportConfigDlg::~CImportExportConfigDlg() {
+  // Gone without reject() (the owner deleted it): still never leave the
+  // device busy or routed to a dead window.
+  if (machine().busy()) machine().Abort();
+  import_.reset();
+  export_.reset();
+  limit_.stop();
+  if (cursorOverridden_) QApplication::restoreOverrideCursor();
+  ReleaseTransferWindow();
+  Dialogs().erase(token_);
+}
+
+CImportExportConfigDlg* CImportExportConfigDlg::FromToken(WindowToken token) {
+  const auto it = Dialogs().find(token);
+  return it == Dialogs().end() ? nullptr : it->second;
+}
+
+ConfigTransfer& CImportExportConfigDlg::machine() const {
+  if (import_) return *import_;
+  return *export_;
+}
+
+bool CImportExportConfigDlg::isTransferBusy() const { return machine().busy(); }
+
+void CImportExportConfigDlg::ClaimTransferWindow() { device_->link.transferWindow = token_; }
+
+void CImportExportConfigDlg::ReleaseTransferWindow() {
+  WindowToken mine = token_;
+  device_->link.transferWindow.compare_exchange_strong(mine, 0);
+}
+
+void CImportExportConfigDlg::DeliverReply(const DevicePtr& from, const ReplyView& reply) {
+  if (!from || from != device_ || !reply.valid()) return;
+  inReply_ = true;
+  machine().OnReply(reply);
+  inReply_ = false;
+}
+
+// --- Buttons -------------------------------------------------------------------
+
+void CImportExportConfigDlg::Browse() {
+  const std::uint16_t typeCode = device_->typeCode.load();
+  const QString extension = FromView(ConfigFile::Extension(typeCode));
+  const QString filter = QStringLiteral("*.%1 (*.%1)").arg(extension);
+  Prompter& prompter = services_.prompter();
+  const QString chosen =
+      mode_ == Mode::kImport
+          ? prompter.OpenFileName(this, tr("Open"), filter, extension)
+          : prompter.SaveFileName(this, tr("Save As"), filter, extension,
+                                  QString::fromStdString(ConfigFile::DefaultFileName(device_->deviceName, typeCode)));
+  if (!chosen.isEmpty()) path_->setText(chosen);
+}
+
+void CImportExportConfigDlg::Erase() {
+  if (!import_) return;
+  ClaimTransferWindow();
+  import_->StartErase();
+}
+
+void CImportExportConfigDlg::StartTransfer() {
+  const QString path = path_->text();
+  if (path.isEmpty()) return;
+  ClaimTransferWindow();
+  const std::string localPath = QFile::encodeName(path).toStdString();
+  if (import_) import_->StartImport(localPath);
+  else export_->Start(localPath);
+}
+
+void CImportExportConfigDlg::reject() {
+  if (StopRunningTransfer()) services_.prompter().Message(this, tr(kStoppedMessage));
+  QDialog::reject();
+}
+
+bool CImportExportConfigDlg::StopRunningTransfer() {
+  if (!machine().busy()) return false;
+  machine().Abort();
+  ReleaseTransferWindow();
+  return true;
+}
+
+void CImportExportConfigDlg::LimitExpired() {
+  // The core stops the transfer, logs and tells the operator; late replies
+  // of the stopped transfer are no longer this dialog's business.
+  machine().OnTimeout();
+  ReleaseTransferWindow();
+}
+
+// --- TransferHost ----------------------------------------------------------------
+
+bool CImportExportConfigDlg::IsDeviceOnline() { return device_->isOnline(); }
+
+bool CImportExportConfigDlg::SendFrame(const TransferFrame& frame) {
+  return services_.SendDeviceCommand(device_, frame.command, frame.segmentNumber, frame.segmentCount,
+                                     frame.payload.data(), frame.payload.size()) == SendResult::kQueued;
+}
+
+void CImportExportConfigDlg::SetBusy(bool busy) {
+  busy_ = busy;
+  device_->busy = busy ? 1 : 0;
+  if (busy) {
+    limit_.start();
+    if (!cursorOverridden_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorOverridden_ = true;
+  } else {
+    limit_.stop();
+    if (cursorOverridden_) QApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+  }
+  ApplyEnabled();
+}
+
+void CImportExportConfigDlg::LogEvent(std::string_view text) { services_.LogDeviceEvent(device_, FromView(text)); }
+
+void CImportExportConfigDlg::ShowMessage(std::string_view text) {
+  const QString message = FromView(text);
+  // A message box raised while a reply is handled would hold the link
+  // thread; it is shown once the handler has returned.
+  if (inReply_) QTimer::singleShot(0, this, [this, message] { services_.prompter().Message(this, message); });
+  else services_.prompter().Message(this, message);
+}
+
+void CImportExportConfigDlg::DisplayChanged(const TransferDisplay& display) {
+  shown_ = display;
+  progress_->setRange(0, display.progressMaximum);
+  progress_->setValue(display.progressPosition);
+  percent_->setText(QString::fromStdString(display.percentText));
+  counter_->setText(QString::number(display.counter));
+  cancel_->setText(display.cancelText == "Close" ? tr("Close") : tr("Cancel"));
+  ApplyEnabled();
+}
+
+void CImportExportConfigDlg::ApplyEnabled() {
+  browse_->setEnabled(!busy_);
+  erase_->setEnabled(shown_.eraseEnabled && !busy_);
+  transfer_->setEnabled((import_ ? shown_.importEnabled : shown_.exportEnabled) && !busy_);
+}

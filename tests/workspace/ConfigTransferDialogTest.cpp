@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "QtTestApp.h"
+#include "TestSupport.h"
+#include "WorkspaceTestSupport.h"
+#include "link/LinkEngine.h"
+#include "pages/framework/ConfigTransfer.h"
+#include "pages/framework/ExportTransfer.h"
+#include "pages/framework/ImportTransfer.h"
+#include "sim/DeviceSimulator.h"
+#include "workspace/InventoryFile.h"
+#include "workspace/ScriptedPrompter.h"
+
+namespace {
+
+using Mode = CImportExportConfigDlg::Mode;
+constexpr std::size_t kHeader = 114;
+
+// A workspace on loopback with three simulated devices: "Mod" (QAM, plain
+// segments), "Big" (QAM, 175 large segments) and "Other" (type 0x4125).
+class ConfigTransferDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QtTestApp();
+    std::string error;
+    struct Served {
+      const char* name;
+      std::uint16_t type;
+      std::uint32_t address;
+      SimTransferLayout layout;
+    };
+    const Served served[] = {{"Mod", 0x4101, 0x7F000061, SimTransferLayout::Plain()},
+                             {"Big", 0x4101, 0x7F000062, SimTransferLayout::LargeSegments()},
+                             {"Other", 0x4125, 0x7F000063, SimTransferLayout::Plain()}};
+    Inventory inventory;
+    inventory.AddNode("Site");
+    for (const auto& s : served) {
+      SimDeviceConfig config;
+      config.name = s.name;
+      config.typeCode = s.type;
+      config.address = s.address;
+      config.port = port_;
+      config.transfer = s.layout;
+      const SimDevicePtr device = sim_.AddDevice(config, &error);
+      ASSERT_TRUE(device) << error;
+      port_ = device->port();
+      simDevices_[s.name] = device;
+      inventory.AddDevice("Site", {s.name, s.type, s.address, port_}, nullptr);
+    }
+    ASSERT_TRUE(sim_.Start(&error)) << error;
+    ASSERT_TRUE(SaveInventory(inventory, dir_.File("devinfo.db"), nullptr));
+    workspace_ = std::make_unique<Workspace>(prompter_, QString::fromStdString(dir_.path().string()), nullptr);
+    ASSERT_TRUE(workspace_->Start({}));
+    workspace_->engine().Poll();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      for (const auto& s : served)
+        if (!Device(s.name)->isOnline()) return false;
+      return true;
+    }));
+  }
+
+  void TearDown() override {
+    dialog_.reset();
+    if (workspace_) workspace_->Stop();
+    sim_.Stop();
+  }
+
+  DevicePtr Device(const char* name) { return workspace_->inventory().FindDevicesByName(name).at(0); }
+
+  CImportExportConfigDlg& Open(Mode mode, const char* device) {
+    dialog_.reset();
+    workspace_->tree()->Select(Device(device));
+    dialog_ = workspace_->CreateConfigTransferDialog(mode);
+    EXPECT_TRUE(dialog_);
+    dialog_->show();
+    return *dialog_;
+  }
+
+  // Chooses `path` through the browse button, as the operator would.
+  void Browse(const std::string& path) {
+    prompter_.AnswerFile(QString::fromStdString(path));
+    dialog_->browseButton()->click();
+    ASSERT_EQ(dialog_->pathEdit()->text().toStdString(), path);
+  }
+
+  bool WaitForMessage(const QString& text) {
+    return ProcessEventsUntil([&] { return prompter_.messages().contains(text); });
+  }
+
+  bool HasEvent(const char* device, const QString& text) const {
+    const CDevAlarmListView& list = *workspace_->alarmList();
+    for (int row = 0; row < list.rowCount(); ++row)
+      if (list.item(row, CDevAlarmListView::kDeviceName)->text() == device &&
+          list.item(row, CDevAlarmListView::kAlarmInfo)->text() == text)
+        return true;
+    return false;
+  }
+
+  void Erase() {
+    dialog_->eraseButton()->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog_->transferButton()->isEnabled(); }));
+  }
+
+  TempDir dir_;
+  DeviceSimulator sim_;
+  std::uint16_t port_ = 0;
+  std::map<std::string, SimDevicePtr> simDevices_;
+  ScriptedPrompter prompter_;
+  std::unique_ptr<Workspace> workspace_;
+  std::unique_ptr<CImportExportConfigDlg> dialog_;
+};
+
+TEST_F(ConfigTransferDialogTest, ExportThenEraseAndImportRestoresTheConfigurationByteForByte) {
+  const std::string file = dir_.File("Mod.qam");
+  const DevicePtr mod = Device("Mod");
+  const std::vector<std::uint8_t> before = simDevices_["Mod"]->ConfigImage();
+
+  CImportExportConfigDlg& exporting = Open(Mode::kExport, "Mod");
+  EXPECT_EQ(exporting.windowTitle(), "Export Config");
+  EXPECT_FALSE(exporting.eraseButton()->isVisibleTo(&exporting));
+  EXPECT_EQ(exporting.transferButton()->text(), "Export");
+  EXPECT_EQ(mod->link.transferWindow.load(), exporting.windowToken());
+  Browse(file);
+  ASSERT_EQ(prompter_.prompts().back().kind, ScriptedPrompter::Prompt::kSaveFile);
+  exporting.transferButton()->click();
+  EXPECT_EQ(mod->busy.load(), 1);
+  ASSERT_TRUE(WaitForMessage("Export config form device succeed!"));
+  EXPECT_EQ(exporting.progressBar()->maximum(), 250);
+  EXPECT_EQ(exporting.progressBar()->value(), 250);
+  EXPECT_EQ(exporting.percentLabel()->text(), "100%");
+  EXPECT_EQ(exporting.counterEdit()->text(), "250");
+  EXPECT_EQ(exporting.cancelButton()->text(), "Close");
+  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_TRUE(HasEvent("Mod", "Start export ..."));
+  EXPECT_TRUE(HasEvent("Mod", "Export config form device succeed!"));
+  std::vector<std::uint8_t> exported = ReadBytes(file);
+  ASSERT_EQ(exported.size(), kHeader + 250 * 1024);
+  EXPECT_EQ(exported[96] | exported[97] << 8, 0x4101);  // the device's record as header
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), exported.begin() + kHeader));
+  exporting.cancelButton()->click();
+  dialog_.reset();
+  EXPECT_EQ(mod->link.transferWindow.load(), 0u);
+
+  // A block of erased flash in the file is skipped and stays erased.
+  std::fill_n(exported.begin() + kHeader + 10 * 1024, 1024, std::uint8_t(0xFF));
+  WriteBytes(file, exported);
+  prompter_.Clear();
+  CImportExportConfigDlg& importing = Open(Mode::kImport, "Mod");
+  EXPECT_EQ(importing.windowTitle(), "Import Config");
+  EXPECT_TRUE(importing.eraseButton()->isVisibleTo(&importing));
+  Browse(file);
+  ASSERT_EQ(prompter_.prompts().back().kind, ScriptedPrompter::Prompt::kOpenFile);
+  // Import is not offered before an erase in this dialog.
+  EXPECT_FALSE(importing.transferButton()->isEnabled());
+  Erase();
+  EXPECT_EQ(importing.percentLabel()->text(), "100%");
+  EXPECT_TRUE(HasEvent("Mod", "Erase config flash succeed!"));
+  EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), std::vector<std::uint8_t>(before.size(), 0xFF));
+  importing.transferButton()->click();
+  ASSERT_TRUE(WaitForMessage("Import config to device succeed!"));
+  EXPECT_EQ(importing.progressBar()->value(), importing.progressBar()->maximum());
+  EXPECT_EQ(importing.progressBar()->maximum(), 250);
+  EXPECT_EQ(importing.counterEdit()->text(), "250");
+  EXPECT_EQ(importing.cancelButton()->text(), "Close");
+  EXPECT_FALSE(importing.transferButton()->isEnabled());
+  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_TRUE(HasEvent("Mod", "Start import ..."));
+  EXPECT_TRUE(HasEvent("Mod", "Import config to device succeed!"));
+  EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), std::vector<std::uint8_t>(exported.begin() + kHeader, exported.end()));
+}
+
+TEST_F(ConfigTransferDialogTest, LargeSegmentExportCountsDoubleAndEndsAfter175) {
+  const std::string file = dir_.File("Big.qam");
+  CImportExportConfigDlg& dialog = Open(Mode::kExport, "Big");
+  Browse(file);
+  dialog.transferButton()->click();
+  ASSERT_TRUE(WaitForMessage("Export config form device succeed!"));
+  EXPECT_EQ(dialog.counterEdit()->text(), "350");
+  EXPECT_EQ(dialog.progressBar()->maximum(), 175);
+  EXPECT_EQ(dialog.progressBar()->value(), 175);
+  const auto exported = ReadBytes(file);
+  ASSERT_EQ(exported.size(), kHeader + 175 * 2048);
+  const auto image = simDevices_["Big"]->ConfigImage();
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), exported.begin() + kHeader));
+}
+
+TEST_F(ConfigTransferDialogTest, RefusedFilesLeaveTheDialogIdle) {
+  struct Case {
+    const char* device;
+    std::size_t size;
+    std::uint16_t fileType;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Mod", kHeader + 200 * 1024 - 1, 0x4101, "Invalid config file2!"},
+      {"Mod", kHeader + 500 * 1024 + 1, 0x4101, "Invalid config file2!"},
+      {"Other", kHeader + 250 * 1024, 0x4101, "Invalid config file!:type:4101=4125"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::uint8_t> bytes(c.size, 0x5A);
+    bytes[96] = std::uint8_t(c.fileType);
+    bytes[97] = std::uint8_t(c.fileType >> 8);
+    const std::string file = dir_.File("refused.cfg");
+    WriteBytes(file, bytes);
+    prompter_.Clear();
+    CImportExportConfigDlg& dialog = Open(Mode::kImport, c.device);
+    Browse(file);
+    Erase();
+    const auto erased = simDevices_[c.device]->ConfigImage();
+    dialog.transferButton()->click();
+    EXPECT_EQ(prompter_.messages(), QStringList{c.message});
+    EXPECT_FALSE(dialog.isTransferBusy());
+    EXPECT_EQ(Device(c.device)->busy.load(), 0);
+    EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
+    EXPECT_FALSE(HasEvent(c.device, "Start import ..."));
+    ProcessEventsUntil([] { return false; }, 100);  // time for a stray block to arrive
+    EXPECT_EQ(simDevices_[c.device]->ConfigImage(), erased);
+  }
+}
+
+TEST_F(ConfigTransferDialogTest, AStalledTransferIsStoppedByTimer4OrByClosing) {
+  struct Case {
+    const char* how;
+    std::function<void(CImportExportConfigDlg&)> stop;
+    QString message;
+    QString event;
+  };
+  const Case cases[] = {
+      {"timer 4", [](CImportExportConfigDlg&) {}, QString::fromUtf8(ConfigTransfer::kTimeoutMessage.data()),
+       QString::fromUtf8(ConfigTransfer::kTimeoutEvent.data())},
+      {"closed", [](CImportExportConfigDlg& d) { d.cancelButton()->click(); },
+       CImportExportConfigDlg::kStoppedMessage, QString::fromUtf8(ConfigTransfer::kAbortEvent.data())},
+  };
+  const DevicePtr mod = Device("Mod");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string file = dir_.File("stalled.qam");
+    prompter_.Clear();
+    simDevices_["Mod"]->SetSilent(false);
+    CImportExportConfigDlg& dialog = Open(Mode::kExport, "Mod");
+    dialog.SetTransferLimitMs(1000);
+    Browse(file);
+    simDevices_["Mod"]->SilentAfter(20);  // the device stops answering mid-export
+    dialog.transferButton()->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return simDevices_["Mod"]->silent(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog.progressBar()->value() > 0; }));
+    EXPECT_TRUE(dialog.isTransferBusy());
+    EXPECT_EQ(mod->busy.load(), 1);
+    c.stop(dialog);
+    ASSERT_TRUE(WaitForMessage(c.message));
+    EXPECT_FALSE(dialog.isTransferBusy());
+    EXPECT_EQ(mod->busy.load(), 0);
+    EXPECT_EQ(mod->link.transferWindow.load(), 0u);
+    EXPECT_TRUE(HasEvent("Mod", c.event));
+    EXPECT_FALSE(std::filesystem::exists(file));  // nothing that looks like a complete export
+    EXPECT_FALSE(prompter_.messages().contains("Export config form device succeed!"));
+  }
+}
+
+TEST_F(ConfigTransferDialogTest, ADialogDeletedMidEraseLeavesTheDeviceFree) {
+  const DevicePtr mod = Device("Mod");
+  simDevices_["Mod"]->SetSilent(true);
+  Open(Mode::kImport, "Mod").eraseButton()->click();
+  ASSERT_EQ(mod->busy.load(), 1);
+  dialog_.reset();
+  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_EQ(mod->link.transferWindow.load(), 0u);
+  EXPECT_TRUE(HasEvent("Mod", QString::fromUtf8(ConfigTransfer::kAbortEvent.data())));
+}
+
+TEST_F(ConfigTransferDialogTest, ButtonsDoNothingWhileTheDeviceIsOffline) {
+  const DevicePtr mod = Device("Mod");
+  CImportExportConfigDlg& dialog = Open(Mode::kImport, "Mod");
+  Browse(dir_.File("any.qam"));
+  mod->liveness = -1;
+  const auto image = simDevices_["Mod"]->ConfigImage();
+  dialog.eraseButton()->click();
+  ProcessEventsUntil([] { return false; }, 100);
+  EXPECT_FALSE(dialog.isTransferBusy());
+  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_EQ(dialog.percentLabel()->text(), "0%");
+  EXPECT_FALSE(dialog.transferButton()->isEnabled());
+  EXPECT_FALSE(HasEvent("Mod", "Start erase config ..."));
+  EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), image);  // not erased
+}
+
+}  // namespace
