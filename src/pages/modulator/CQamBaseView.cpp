@@ -10,7 +10,7 @@
 #include "pages/framework/ListCombo.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
-#include "pages/modulator/UnsignedEdit.h"
+#include "pages/modulator/ModulatorPageWidgets.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* paren
   namespace B = QamModulatorBlock;
   FormBuilder form(this);
   form.Group(QStringLiteral("Modulator"));
+  QWidget* modulatorGroup = form.currentGroup();
   form.Edit(kFrequencyEdit, QStringLiteral("Output Freq.:"), 32767, QStringLiteral("MHz"));
   RegisterLabel(this, form, kFrequencyLabel);
   form.Edit(kAttenuationEdit, QStringLiteral("ATT(Db):"), 32767, QStringLiteral("Db"));
@@ -46,13 +47,6 @@ CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* paren
   form.Combo(kCodingTypeCombo, QStringLiteral("Coding Type"), ListNames(B::kCodingTypes));
   RegisterLabel(this, form, kCodingTypeLabel);
 
-  form.NextColumn().Group(QStringLiteral("Insert(Edit PSI)"));
-  RegisterControl(kInsertGroup, form.currentGroup());
-  form.Check(kInsertPatCheck, QStringLiteral("Insert PAT"));
-  form.Check(kInsertPmtCheck, QStringLiteral("Insert PMT"));
-  form.Check(kInsertSdtCheck, QStringLiteral("Insert SDT"));
-  form.Check(kInsertNitCheck, QStringLiteral("Insert NIT"));
-  form.Check(kInsertCatCheck, QStringLiteral("Insert CAT"));
   form.Group(QStringLiteral("Output"));
   outputGroup_ = form.currentGroup();
   form.Edit(kIpInsertEdit, QStringLiteral("IP Insert:"));
@@ -62,6 +56,14 @@ CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* paren
   form.Edit(kNetworkIdEdit, QStringLiteral("NET. ID:"));
   RegisterLabel(this, form, kNetworkIdLabel);
 
+  form.NextColumn().Group(QStringLiteral("Insert(Edit PSI)"));
+  RegisterControl(kInsertGroup, form.currentGroup());
+  form.Check(kInsertPatCheck, QStringLiteral("Insert PAT"));
+  form.Check(kInsertPmtCheck, QStringLiteral("Insert PMT"));
+  form.Check(kInsertSdtCheck, QStringLiteral("Insert SDT"));
+  form.Check(kInsertNitCheck, QStringLiteral("Insert NIT"));
+  form.Check(kInsertCatCheck, QStringLiteral("Insert CAT"));
+
   connect(form.Button(kGetButton, QStringLiteral("Get")), &QPushButton::clicked, this, [this] { Get(); });
   connect(form.Button(kSetButton, QStringLiteral("Set")), &QPushButton::clicked, this, [this] { Set(); });
   form.Finish();
@@ -70,6 +72,8 @@ CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* paren
     control(id)->setFixedWidth(kNumberWidth);
   for (int id : {kConstellationCombo, kInputInterfaceCombo, kCodeRateCombo, kInversionCombo, kCodingTypeCombo})
     control(id)->setFixedWidth(kNumberWidth);
+
+  AlignLabelColumns({modulatorGroup, outputGroup_});
 
   DeclareWriteNeeds(kSettingsRead);
   ApplyVariant();

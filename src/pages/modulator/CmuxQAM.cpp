@@ -1,5 +1,6 @@
 #include "pages/modulator/CmuxQAM.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -8,7 +9,7 @@
 #include "pages/framework/ListCombo.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/QamModulatorBlock.h"
-#include "pages/modulator/UnsignedEdit.h"
+#include "pages/modulator/ModulatorPageWidgets.h"
 
 namespace {
 
@@ -35,11 +36,13 @@ CmuxQAM::CmuxQAM(PageServices& services, int parameter, QWidget* parent)
     : CFormTemplateView(services, parameter, parent), lastRead_(MuxQamPayload::Layout()) {
   FormBuilder form(this);
   form.Group(QStringLiteral("Modulator Setting"));
+  QWidget* modulatorGroup = form.currentGroup();
   form.Edit(kFrequencyEdit, QStringLiteral("Output Freq.:"), 32767, QStringLiteral("MHz"));
   form.Edit(kSymbolRateEdit, QStringLiteral("Symbol:"), 32767, QStringLiteral("Mb/s"));
   form.Combo(kConstellationCombo, QStringLiteral("Constellation:"), ListNames(QamModulatorBlock::kConstellations));
   form.Edit(kAttenuationEdit, QStringLiteral("ATT:"), 32767, QStringLiteral("Db"));
   form.Group(QStringLiteral("Output"));
+  QWidget* outputGroup = form.currentGroup();
   form.Edit(kTsIdEdit, QStringLiteral("TS ID:0X"), 8);
   form.Edit(kNetworkIdEdit, QStringLiteral("NET. ID:0X"), 8);
   form.Edit(kIpInsertEdit, QStringLiteral("IP Insert:"));
@@ -55,6 +58,7 @@ CmuxQAM::CmuxQAM(PageServices& services, int parameter, QWidget* parent)
   for (int id : {kFrequencyEdit, kSymbolRateEdit, kConstellationCombo, kAttenuationEdit, kTsIdEdit, kNetworkIdEdit,
                  kIpInsertEdit})
     control(id)->setFixedWidth(kNumberWidth);
+  AlignLabelColumns({modulatorGroup, outputGroup});
   DeclareWriteNeeds(kSettingsRead);
 }
 
