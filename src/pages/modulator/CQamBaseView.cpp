@@ -24,7 +24,7 @@ void RegisterLabel(CFormTemplateView* page, const FormBuilder& form, int labelId
 }  // namespace
 
 CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* parent)
-    : CFormTemplateView(services, parameter, parent), lastRead_(QamPagePayload::LayoutForParameter(parameter)) {
+    : CModulatorSettingsView(services, parameter, QamPagePayload::LayoutForParameter(parameter), parent) {
   namespace B = QamModulatorBlock;
   FormBuilder form(this);
   form.Group(QStringLiteral("Modulator"));
@@ -75,14 +75,11 @@ CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* paren
 
   AlignLabelColumns({modulatorGroup, outputGroup_});
 
-  DeclareWriteNeeds(kSettingsRead);
   ApplyVariant();
   ShowExtension(false);
 }
 
 bool CQamBaseView::isQpsk() const { return pageParameter() == QamPagePayload::kQpskParameter; }
-
-bool CQamBaseView::DeviceOnline() const { return boundDevice() && boundDevice()->isOnline(); }
 
 void CQamBaseView::ApplyVariant() {
   const bool qpsk = isQpsk();
@@ -97,9 +94,9 @@ void CQamBaseView::ApplyVariant() {
     control(id)->setVisible(qpsk);
     control(id)->setEnabled(qpsk);
   }
-  if (&lastRead_.layout() != &QamPagePayload::LayoutForParameter(pageParameter()))
-    lastRead_ = WireRecord(QamPagePayload::LayoutForParameter(pageParameter()));
-  ShowExtension(lastRead_.hasTail());
+  if (&lastRead().layout() != &QamPagePayload::LayoutForParameter(pageParameter()))
+    ResetRecord(QamPagePayload::LayoutForParameter(pageParameter()));
+  ShowExtension(lastRead().hasTail());
 }
 
 void CQamBaseView::ShowExtension(bool shown) {
@@ -109,50 +106,29 @@ void CQamBaseView::ShowExtension(bool shown) {
 }
 
 void CQamBaseView::ClearDeviceData() {
-  lastRead_ = WireRecord(QamPagePayload::LayoutForParameter(pageParameter()));
+  CModulatorSettingsView::ClearDeviceData();
   ShowExtension(false);
 }
 
 void CQamBaseView::OnInitialUpdate() {
+  // The parameter is stored again on every showing of the type's pages.
   ApplyVariant();
-  if (boundDevice()) Get();
+  CModulatorSettingsView::OnInitialUpdate();
 }
 
-void CQamBaseView::showEvent(QShowEvent* event) {
-  const bool waiting = isBusy();
-  CFormTemplateView::showEvent(event);
-  // Every showing reads again, unless a read is already on its way.
-  if (boundDevice() && !waiting && !isBusy()) Get();
-}
-
-void CQamBaseView::Get() {
-  if (!DeviceOnline()) return;
-  SendAndWait(QamPagePayload::kReadCommand, kCommandWaitMs);
-}
-
-void CQamBaseView::Set() {
-  if (!DeviceOnline() || !CheckReadBeforeWrite()) return;
+std::optional<std::vector<std::uint8_t>> CQamBaseView::BuildPayload() {
   const auto form = ReadForm();
-  if (!form) return;
-  const PayloadOutcome outcome = BuildQamSettingsPayload(*form, lastRead_);
+  if (!form) return std::nullopt;
+  PayloadOutcome outcome = BuildQamSettingsPayload(*form, lastRead());
   if (!outcome.result) {
     ShowMessage(QString::fromStdString(outcome.result.message));
-    return;
+    return std::nullopt;
   }
-  SendAndWait(QamPagePayload::kWriteCommand, kCommandWaitMs, outcome.payload.data(), outcome.payload.size());
+  return std::move(outcome.payload);
 }
 
-void CQamBaseView::OnDeviceResponse(const ReplyView& reply) {
-  // An empty read reply and the write acknowledgement only end the wait (the base does that).
-  if (reply.command() != QamPagePayload::kReadCommand || reply.size() == 0) return;
-  auto record = WireRecord::Decode(lastRead_.layout(), reply);
-  if (!record) return;  // shorter than the layout: nothing to show
-  lastRead_ = *record;
-  MarkRead(kSettingsRead);
-  ShowForm(QamFormFromRecord(lastRead_));
-}
-
-void CQamBaseView::ShowForm(const QamSettingsForm& form) {
+void CQamBaseView::ShowRecord(const WireRecord& record) {
+  const QamSettingsForm form = QamFormFromRecord(record);
   controlAs<QLineEdit>(kFrequencyEdit)->setText(QString::fromStdString(form.frequency));
   controlAs<QLineEdit>(kAttenuationEdit)->setText(QString::fromStdString(form.attenuation));
   controlAs<QLineEdit>(kSymbolRateEdit)->setText(QString::fromStdString(form.symbolRate));
@@ -186,7 +162,7 @@ std::optional<QamSettingsForm> CQamBaseView::ReadForm() {
   form.insertNit = controlAs<QCheckBox>(kInsertNitCheck)->isChecked();
   form.insertPmt = controlAs<QCheckBox>(kInsertPmtCheck)->isChecked();
   form.insertCat = controlAs<QCheckBox>(kInsertCatCheck)->isChecked();
-  form.extensionShown = lastRead_.hasTail();
+  form.extensionShown = lastRead().hasTail();
   struct Numeric {
     int id;
     const char* field;
@@ -205,10 +181,10 @@ std::optional<QamSettingsForm> CQamBaseView::ReadForm() {
     }
     *n.value = *value;
   }
-  if (isQpsk()) form.ipInsertPort = lastRead_.Get(QamPagePayload::kIpInsertPort);
+  if (isQpsk()) form.ipInsertPort = lastRead().Get(QamPagePayload::kIpInsertPort);
   if (!form.extensionShown) {
-    form.tsId = lastRead_.Get(QamPagePayload::kTsId);
-    form.networkId = lastRead_.Get(QamPagePayload::kNetworkId);
+    form.tsId = lastRead().Get(QamPagePayload::kTsId);
+    form.networkId = lastRead().Get(QamPagePayload::kNetworkId);
   }
   return form;
 }

@@ -1,6 +1,5 @@
 #pragma once
-#include "pages/framework/CFormTemplateView.h"
-#include "pages/framework/WireRecord.h"
+#include "pages/modulator/CModulatorSettingsView.h"
 #include "pages/modulator/QamSettingsForm.h"
 
 class QLabel;
@@ -10,7 +9,7 @@ class QLineEdit;
 // parameter 100, of the QPSK modulator: reads the settings with 0x33, shows
 // them, and writes them back with 0x34. The settings rules live in
 // QamSettingsForm; this page maps them to its controls.
-class CQamBaseView : public CFormTemplateView {
+class CQamBaseView : public CModulatorSettingsView {
   Q_OBJECT
 
  public:
@@ -46,31 +45,22 @@ class CQamBaseView : public CFormTemplateView {
     kNetworkIdEdit = 1822,
     kNetworkIdLabel = 1823,
   };
-  static constexpr std::uint32_t kSettingsRead = 1;
-  static constexpr int kCommandWaitMs = 20000;
-
   CQamBaseView(PageServices& services, int parameter, QWidget* parent = nullptr);
 
   bool isQpsk() const;
-  // What the "Get" and "Set" buttons do.
-  void Get();
-  void Set();
 
  protected:
   void OnInitialUpdate() override;
-  void OnDeviceResponse(const ReplyView& reply) override;
   void ClearDeviceData() override;
-  void showEvent(QShowEvent* event) override;
+  void ShowRecord(const WireRecord& record) override;
+  std::optional<std::vector<std::uint8_t>> BuildPayload() override;
 
  private:
   void ApplyVariant();
   void ShowExtension(bool shown);
-  void ShowForm(const QamSettingsForm& form);
   // The controls as a form; nothing (after telling the operator) when a
   // numeric edit does not hold an unsigned number.
   std::optional<QamSettingsForm> ReadForm();
-  bool DeviceOnline() const;
 
-  WireRecord lastRead_;
   QWidget* outputGroup_ = nullptr;
 };

@@ -33,7 +33,7 @@ int CheckedOfPair(const QRadioButton* first, const QRadioButton* second) {
 }  // namespace
 
 CmuxQAM::CmuxQAM(PageServices& services, int parameter, QWidget* parent)
-    : CFormTemplateView(services, parameter, parent), lastRead_(MuxQamPayload::Layout()) {
+    : CModulatorSettingsView(services, parameter, MuxQamPayload::Layout(), parent) {
   FormBuilder form(this);
   form.Group(QStringLiteral("Modulator Setting"));
   QWidget* modulatorGroup = form.currentGroup();
@@ -59,50 +59,21 @@ CmuxQAM::CmuxQAM(PageServices& services, int parameter, QWidget* parent)
                  kIpInsertEdit})
     control(id)->setFixedWidth(kNumberWidth);
   AlignLabelColumns({modulatorGroup, outputGroup});
-  DeclareWriteNeeds(kSettingsRead);
 }
 
-bool CmuxQAM::DeviceOnline() const { return boundDevice() && boundDevice()->isOnline(); }
-
-void CmuxQAM::ClearDeviceData() { lastRead_ = WireRecord(MuxQamPayload::Layout()); }
-
-void CmuxQAM::OnInitialUpdate() {
-  if (boundDevice()) Get();
-}
-
-void CmuxQAM::showEvent(QShowEvent* event) {
-  const bool waiting = isBusy();
-  CFormTemplateView::showEvent(event);
-  if (boundDevice() && !waiting && !isBusy()) Get();
-}
-
-void CmuxQAM::Get() {
-  if (!DeviceOnline()) return;
-  SendAndWait(MuxQamPayload::kReadCommand, kCommandWaitMs);
-}
-
-void CmuxQAM::Set() {
-  if (!DeviceOnline() || !CheckReadBeforeWrite()) return;
+std::optional<std::vector<std::uint8_t>> CmuxQAM::BuildPayload() {
   const auto form = ReadForm();
-  if (!form) return;
-  const PayloadOutcome outcome = BuildMuxQamSettingsPayload(*form, lastRead_);
+  if (!form) return std::nullopt;
+  PayloadOutcome outcome = BuildMuxQamSettingsPayload(*form, lastRead());
   if (!outcome.result) {
     ShowMessage(QString::fromStdString(outcome.result.message));
-    return;
+    return std::nullopt;
   }
-  SendAndWait(MuxQamPayload::kWriteCommand, kCommandWaitMs, outcome.payload.data(), outcome.payload.size());
+  return std::move(outcome.payload);
 }
 
-void CmuxQAM::OnDeviceResponse(const ReplyView& reply) {
-  if (reply.command() != MuxQamPayload::kReadCommand || reply.size() == 0) return;
-  auto record = WireRecord::Decode(lastRead_.layout(), reply);
-  if (!record) return;  // shorter than the layout: nothing to show
-  lastRead_ = *record;
-  MarkRead(kSettingsRead);
-  ShowForm(MuxQamFormFromRecord(lastRead_));
-}
-
-void CmuxQAM::ShowForm(const MuxQamSettingsForm& form) {
+void CmuxQAM::ShowRecord(const WireRecord& record) {
+  const MuxQamSettingsForm form = MuxQamFormFromRecord(record);
   controlAs<QLineEdit>(kFrequencyEdit)->setText(QString::fromStdString(form.frequency));
   controlAs<QLineEdit>(kSymbolRateEdit)->setText(QString::fromStdString(form.symbolRate));
   controlAs<QLineEdit>(kAttenuationEdit)->setText(QString::fromStdString(form.attenuation));

@@ -1,6 +1,5 @@
 #pragma once
-#include "pages/framework/CFormTemplateView.h"
-#include "pages/framework/WireRecord.h"
+#include "pages/modulator/CModulatorSettingsView.h"
 #include "pages/modulator/MuxQamSettingsForm.h"
 
 class QRadioButton;
@@ -8,7 +7,7 @@ class QRadioButton;
 // "Modulator" tab of the multiplexing QAM modulator: the modulator block with
 // radio groups for inversion and coding type, and the output's TS ID and
 // NET. ID in hexadecimal. Everything it does not edit goes back as read.
-class CmuxQAM : public CFormTemplateView {
+class CmuxQAM : public CModulatorSettingsView {
   Q_OBJECT
 
  public:
@@ -27,24 +26,12 @@ class CmuxQAM : public CFormTemplateView {
     kTsIdEdit = 1815,
     kNetworkIdEdit = 1822,
   };
-  static constexpr std::uint32_t kSettingsRead = 1;
-  static constexpr int kCommandWaitMs = 20000;
-
   CmuxQAM(PageServices& services, int parameter, QWidget* parent = nullptr);
 
-  void Get();
-  void Set();
-
  protected:
-  void OnInitialUpdate() override;
-  void OnDeviceResponse(const ReplyView& reply) override;
-  void ClearDeviceData() override;
-  void showEvent(QShowEvent* event) override;
+  void ShowRecord(const WireRecord& record) override;
+  std::optional<std::vector<std::uint8_t>> BuildPayload() override;
 
  private:
-  void ShowForm(const MuxQamSettingsForm& form);
   std::optional<MuxQamSettingsForm> ReadForm();
-  bool DeviceOnline() const;
-
-  WireRecord lastRead_;
 };
