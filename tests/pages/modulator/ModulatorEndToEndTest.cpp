@@ -46,7 +46,9 @@ TEST(ModulatorEndToEnd, OperatorSetsTheFrequencyAndReadsItBack) {
   ASSERT_NE(page, nullptr);
   const auto text = [&](int id) { return page->controlAs<QLineEdit>(id)->text(); };
   // The simulator's defaults, with the identifiers of the extended reply.
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && text(Q::kFrequencyEdit) == "306.000"; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && text(Q::kFrequencyEdit) == "306.000"; }))
+      << page->isBusy() << " " << text(Q::kFrequencyEdit).toStdString() << " " << served->counters().framesReceived
+      << " " << served->counters().repliesSent << " " << page->metaObject()->className();
   EXPECT_EQ(text(Q::kSymbolRateEdit), "6.875");
   EXPECT_FALSE(page->control(Q::kTsIdEdit)->isHidden());
 
