@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "pages/framework/CFormTemplateView.h"
+#include "pages/framework/CPageHost.h"
 #include "workspace/AccountStore.h"
 #include "workspace/CDevTreeView.h"
 #include "workspace/CMainFrame.h"
@@ -23,6 +26,26 @@ void Wait(int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Waits until `done` holds or `ms` have passed; tells which.
+template <class Done>
+bool WaitFor(int ms, Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+// The modulator page has filled once a read reply showed a frequency.
+bool PageFilled(Workspace& workspace) {
+  auto* page = qobject_cast<CFormTemplateView*>(workspace.pageHost()->currentWidget());
+  if (!page || page->isBusy()) return false;
+  auto* frequency = page->controlAs<QLineEdit>(1010);
+  return frequency && !frequency->text().isEmpty();
 }
 
 bool Save(QWidget& window, const QString& path) {
@@ -63,6 +86,8 @@ int main(int argc, char** argv) {
   // The first poll goes out after five seconds; give the replies and the
   // silent device's offline event time to show.
   Wait(6500);
+  // The head-end as it comes up, nothing selected yet.
+  bool ok = Save(*frame, QDir(out).filePath("main-window.png"));
   // Select the first QAM modulator so its pages and information show.
   for (const auto& device : workspace->inventory().devices()) {
     if (device->typeCode == 0x4101) {
@@ -70,8 +95,14 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  Wait(1500);
-  const bool ok = Save(*frame, QDir(out).filePath("main-window.png"));
+  // The Modulator tab with the settings read from the simulated device.
+  if (WaitFor(5000, [&] { return PageFilled(*workspace); })) {
+    Wait(200);
+    ok = Save(*frame, QDir(out).filePath("modulator-page.png")) && ok;
+  } else {
+    std::fprintf(stderr, "the modulator page did not fill\n");
+    ok = false;
+  }
   frame.reset();
   workspace.reset();
   return ok ? 0 : 1;

@@ -1,4 +1,5 @@
 #include "pages/framework/PageRegistry.h"
+#include "pages/modulator/ModulatorPages.h"
 
 // Each page family registers its classes here, one line per family.
-void RegisterBuiltPages(PageRegistry& registry) { (void)registry; }
+void RegisterBuiltPages(PageRegistry& registry) { RegisterModulatorPages(registry); }

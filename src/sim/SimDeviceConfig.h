@@ -21,6 +21,9 @@ struct SimDeviceConfig {
   std::chrono::milliseconds configOperationDelay{200};  // save/reload/reset until the completion reply
   std::chrono::milliseconds eraseDelay{0};              // configuration erase until its reply
   SimTransferLayout transfer;
+  // QAM/QPSK modulators answer the settings read in the older 32-byte form,
+  // without the TS ID and NET. ID.
+  bool shortModulatorReply = false;
 };
 
 // Simulated devices live only on loopback: 127.0.0.1 to 127.255.255.254.

@@ -10,6 +10,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimSettingsStore,
     RegisterSimLinkBehaviours,
     RegisterSimTransferBehaviours,
+    RegisterSimModulatorBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -26,6 +26,7 @@ struct ServeOptions {
   std::string hardwareVersion = "1.0";
   int configDelayMs = 200;
   bool largeSegments = false;
+  bool shortModulatorReply = false;
 };
 
 struct GenerateOptions {
@@ -71,6 +72,7 @@ void Serve(const ServeOptions& o) {
   answers.version = {swMajor, swMinor, hwMajor, hwMinor};
   answers.configOperationDelay = std::chrono::milliseconds(o.configDelayMs);
   if (o.largeSegments) answers.transfer = SimTransferLayout::LargeSegments();
+  answers.shortModulatorReply = o.shortModulatorReply;
 
   std::vector<DevicePtr> silent;
   for (const auto& name : o.silent) silent.push_back(ResolveCliDevice(loaded.inventory, name));
@@ -169,6 +171,8 @@ int main(int argc, char** argv) {
   app.add_option("--hw-version", serve.hardwareVersion, "Hardware version MAJOR.MINOR");
   app.add_option("--config-delay-ms", serve.configDelayMs, "Time a save, reload or reset takes")->check(CLI::Range(0, 600000));
   app.add_flag("--large-segments", serve.largeSegments, "Numbered import blocks and 175 large export segments");
+  app.add_flag("--short-modulator-reply", serve.shortModulatorReply,
+               "QAM and QPSK modulators answer the settings read in the 32-byte form (no TS ID, NET. ID)");
   auto* type = app.add_option("--type", generate.type, "Device type of the generated devices: NAME or 0xCODE");
   app.add_option("--first-ip", generate.firstIp, "Address of the first generated device");
   app.add_option("--port", generate.port, "UDP port of the generated devices")->check(CLI::Range(1, 65535));

@@ -295,6 +295,11 @@ void Workspace::ExportConfig() { OpenConfigTransfer(CImportExportConfigDlg::Mode
 // --- Link engine reports (user-interface thread) ---------------------------------
 
 void Workspace::PageReply(const DevicePtr& device, WindowToken window, std::span<const std::uint8_t> frame) {
+  // The page window as it is now: while a type's pages are bound one after
+  // another each takes the window in turn, and a reply read on the link thread
+  // in that moment would go to a page that did not ask. Once the binding is
+  // done the first page holds it again.
+  if (device && device->link.pageWindow.load() != 0) window = device->link.pageWindow.load();
   if (CFormTemplateView* page = CFormTemplateView::FromToken(window))
     page->DeliverReply(device, ReplyView(frame.data(), frame.size()));
 }

@@ -17,6 +17,9 @@ constexpr std::uint32_t kAddressA = 0x7F000A01;  // 127.0.10.1
 constexpr std::uint32_t kAddressB = 0x7F000A02;
 constexpr auto kNoReply = 150ms;  // long enough for a loopback answer that is not coming
 
+// A type whose page commands only the settings store answers.
+constexpr std::uint16_t kStoreOnlyType = 0x1101;
+
 SimDeviceConfig Device(std::uint32_t address, std::uint16_t typeCode = 0x4101, std::uint16_t port = 0) {
   SimDeviceConfig c;
   c.name = "dev";
@@ -86,7 +89,8 @@ TEST_F(DeviceSimulatorTest, VersionReplyCarriesSoftwareThenHardwareVersion) {
 }
 
 TEST_F(DeviceSimulatorTest, AReadReturnsWhatItsWriteStored) {
-  const SimDevicePtr d = Add(Device(kAddressA));
+  // An encoder: no behaviour of its own for these codes, so the settings store answers.
+  const SimDevicePtr d = Add(Device(kAddressA, kStoreOnlyType));
   struct Pair {
     std::uint8_t read, write;
     Bytes payload;
@@ -125,7 +129,7 @@ TEST_F(DeviceSimulatorTest, AWriteStoresOnlyThePayloadThatArrived) {
 }
 
 TEST_F(DeviceSimulatorTest, ConfigurationOperationsCompleteAfterTheirDelayAndTakeEffect) {
-  const SimDevicePtr d = Add(Device(kAddressA));
+  const SimDevicePtr d = Add(Device(kAddressA, kStoreOnlyType));
   ASSERT_TRUE(Ask(d, 0x34, {1}));
 
   const auto started = std::chrono::steady_clock::now();

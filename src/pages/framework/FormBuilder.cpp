@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/framework/ListCombo.h"
@@ -38,7 +39,8 @@ QGridLayout* FormBuilder::CurrentGrid() {
 
 void FormBuilder::AddRow(const QString& label, QWidget* field, const QString& unit) {
   QGridLayout* grid = CurrentGrid();
-  if (!label.isEmpty()) grid->addWidget(new QLabel(label, group_), row_, 0);
+  lastLabel_ = label.isEmpty() ? nullptr : new QLabel(label, group_);
+  if (lastLabel_) grid->addWidget(lastLabel_, row_, 0);
   grid->addWidget(field, row_, 1);
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit, group_), row_, 2);
   ++row_;
@@ -64,6 +66,13 @@ QCheckBox* FormBuilder::Check(int controlId, const QString& label) {
   page_->RegisterControl(controlId, check);
   AddRow({}, check, {});
   return check;
+}
+
+QRadioButton* FormBuilder::Radio(int controlId, const QString& text) {
+  auto* radio = new QRadioButton(text, page_);
+  page_->RegisterControl(controlId, radio);
+  AddRow({}, radio, {});
+  return radio;
 }
 
 QLabel* FormBuilder::Text(int controlId, const QString& label) {

@@ -11,6 +11,7 @@ class QPushButton;
 class QLabel;
 class ListCombo;
 class QCheckBox;
+class QRadioButton;
 
 // Lays out a page as labelled rows in groups, registering each control under
 // its control id, so a page's layout takes a few lines per field.
@@ -26,6 +27,12 @@ class FormBuilder {
   ListCombo* Combo(int controlId, const QString& label, const QStringList& items);
   QCheckBox* Check(int controlId, const QString& label);
   QLabel* Text(int controlId, const QString& label);
+  // A radio button; those of one group are exclusive.
+  QRadioButton* Radio(int controlId, const QString& text);
+  // The label of the last row added (null when it had none), and the group it went into,
+  // so a page can register them under control ids of their own.
+  QLabel* lastLabel() const { return lastLabel_; }
+  QGroupBox* currentGroup() const { return group_; }
   // Buttons go in one row under the groups.
   QPushButton* Button(int controlId, const QString& text);
   // Ends the form: pushes everything to the top.
@@ -40,6 +47,7 @@ class FormBuilder {
   QGroupBox* group_ = nullptr;
   QGridLayout* grid_ = nullptr;
   QHBoxLayout* buttons_ = nullptr;
+  QLabel* lastLabel_ = nullptr;
   int groupRow_ = 0;
   int groupColumn_ = 0;
   int row_ = 0;

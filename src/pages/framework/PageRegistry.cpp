@@ -3,7 +3,12 @@
 #include "pages/framework/CUnbuiltPageView.h"
 
 PageRegistry& PageRegistry::Instance() {
-  static PageRegistry registry;
+  // The families built into this program register on first use.
+  static PageRegistry registry = [] {
+    PageRegistry built;
+    RegisterBuiltPages(built);
+    return built;
+  }();
   return registry;
 }
 

@@ -1,0 +1,33 @@
+#include "pages/modulator/ModulatorPageWidgets.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "pages/framework/DecimalText.h"
+
+std::optional<std::uint64_t> UnsignedEditValue(const QLineEdit& edit) {
+  const std::string text = edit.text().trimmed().toStdString();
+  if (text.empty() || text.size() > 10 || !IsDecimalText(text)) return std::nullopt;
+  return std::stoull(text);
+}
+
+QStringList ListNames(std::span<const NamedValue> values) {
+  QStringList names;
+  for (const auto& v : values) names << QString::fromUtf8(v.name.data(), qsizetype(v.name.size()));
+  return names;
+}
+
+void AlignLabelColumns(std::initializer_list<QWidget*> groups) {
+  int width = 0;
+  for (QWidget* group : groups)
+    for (const QLabel* label : group->findChildren<QLabel*>()) width = std::max(width, label->sizeHint().width());
+  for (QWidget* group : groups)
+    if (auto* grid = qobject_cast<QGridLayout*>(group->layout())) {
+      grid->setColumnMinimumWidth(0, width);
+      // Spare width goes to the right of the units, not between label and field.
+      grid->setColumnStretch(1, 0);
+      grid->setColumnStretch(3, 1);
+    }
+}

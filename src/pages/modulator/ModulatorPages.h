@@ -1,0 +1,6 @@
+#pragma once
+
+class PageRegistry;
+
+// The modulator pages built so far.
+void RegisterModulatorPages(PageRegistry& registry);
