@@ -12,7 +12,7 @@ bool CliTransferHost::SendFrame(const TransferFrame& frame) {
 }
 
 void CliTransferHost::SetBusy(bool busy) {
-  link_.device()->busy = busy ? 1 : 0;
+  link_.device()->transferBusy = busy ? 1 : 0;
   // Timer 4: one limit for the whole transfer, from the moment it starts.
   if (busy) deadline_ = CliDeviceLink::Clock::now() + std::chrono::milliseconds(ConfigTransfer::kTimeoutMs);
 }

@@ -26,12 +26,18 @@ struct DeviceNode {
   std::atomic<std::uint32_t> ipAddress{0};
   std::atomic<std::uint16_t> port{0};
   std::atomic<std::int8_t> liveness{0};
-  std::atomic<std::uint8_t> busy{0};
+  std::atomic<std::uint8_t> busy{0};  // a page waits for the device
+  // A configuration transfer runs. Kept apart from `busy` because a page's
+  // wait may end (and clear its flag) while a transfer is still running.
+  std::atomic<std::uint8_t> transferBusy{0};
   std::atomic<std::uint32_t> versionWord{0};  // last version reply, bytes 0..3 as received, byte 0 high
   DeviceLink link;
 
   bool isOnline() const { return liveness.load(std::memory_order_relaxed) > 0; }
-  bool isBusy() const { return busy.load(std::memory_order_relaxed) != 0; }
+  // Not polled while either a page or a transfer waits for it.
+  bool isBusy() const {
+    return busy.load(std::memory_order_relaxed) != 0 || transferBusy.load(std::memory_order_relaxed) != 0;
+  }
 };
 
 using DevicePtr = std::shared_ptr<DeviceNode>;

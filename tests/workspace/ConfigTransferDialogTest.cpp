@@ -131,14 +131,14 @@ TEST_F(ConfigTransferDialogTest, ExportThenEraseAndImportRestoresTheConfiguratio
   Browse(file);
   ASSERT_EQ(prompter_.prompts().back().kind, ScriptedPrompter::Prompt::kSaveFile);
   exporting.transferButton()->click();
-  EXPECT_EQ(mod->busy.load(), 1);
+  EXPECT_EQ(mod->transferBusy.load(), 1);
   ASSERT_TRUE(WaitForMessage("Export config form device succeed!"));
   EXPECT_EQ(exporting.progressBar()->maximum(), 250);
   EXPECT_EQ(exporting.progressBar()->value(), 250);
   EXPECT_EQ(exporting.percentLabel()->text(), "100%");
   EXPECT_EQ(exporting.counterEdit()->text(), "250");
   EXPECT_EQ(exporting.cancelButton()->text(), "Close");
-  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_EQ(mod->transferBusy.load(), 0);
   EXPECT_TRUE(HasEvent("Mod", "Start export ..."));
   EXPECT_TRUE(HasEvent("Mod", "Export config form device succeed!"));
   std::vector<std::uint8_t> exported = ReadBytes(file);
@@ -171,7 +171,7 @@ TEST_F(ConfigTransferDialogTest, ExportThenEraseAndImportRestoresTheConfiguratio
   EXPECT_EQ(importing.counterEdit()->text(), "250");
   EXPECT_EQ(importing.cancelButton()->text(), "Close");
   EXPECT_FALSE(importing.transferButton()->isEnabled());
-  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_EQ(mod->transferBusy.load(), 0);
   EXPECT_TRUE(HasEvent("Mod", "Start import ..."));
   EXPECT_TRUE(HasEvent("Mod", "Import config to device succeed!"));
   EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), std::vector<std::uint8_t>(exported.begin() + kHeader, exported.end()));
@@ -219,7 +219,7 @@ TEST_F(ConfigTransferDialogTest, RefusedFilesLeaveTheDialogIdle) {
     dialog.transferButton()->click();
     EXPECT_EQ(prompter_.messages(), QStringList{c.message});
     EXPECT_FALSE(dialog.isTransferBusy());
-    EXPECT_EQ(Device(c.device)->busy.load(), 0);
+    EXPECT_EQ(Device(c.device)->transferBusy.load(), 0);
     EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
     EXPECT_FALSE(HasEvent(c.device, "Start import ..."));
     ProcessEventsUntil([] { return false; }, 100);  // time for a stray block to arrive
@@ -254,11 +254,11 @@ TEST_F(ConfigTransferDialogTest, AStalledTransferIsStoppedByTimer4OrByClosing) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return simDevices_["Mod"]->silent(); }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return dialog.progressBar()->value() > 0; }));
     EXPECT_TRUE(dialog.isTransferBusy());
-    EXPECT_EQ(mod->busy.load(), 1);
+    EXPECT_EQ(mod->transferBusy.load(), 1);
     c.stop(dialog);
     ASSERT_TRUE(WaitForMessage(c.message));
     EXPECT_FALSE(dialog.isTransferBusy());
-    EXPECT_EQ(mod->busy.load(), 0);
+    EXPECT_EQ(mod->transferBusy.load(), 0);
     EXPECT_EQ(mod->link.transferWindow.load(), 0u);
     EXPECT_TRUE(HasEvent("Mod", c.event));
     EXPECT_FALSE(std::filesystem::exists(file));  // nothing that looks like a complete export
@@ -270,9 +270,9 @@ TEST_F(ConfigTransferDialogTest, ADialogDeletedMidEraseLeavesTheDeviceFree) {
   const DevicePtr mod = Device("Mod");
   simDevices_["Mod"]->SetSilent(true);
   Open(Mode::kImport, "Mod").eraseButton()->click();
-  ASSERT_EQ(mod->busy.load(), 1);
+  ASSERT_EQ(mod->transferBusy.load(), 1);
   dialog_.reset();
-  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_EQ(mod->transferBusy.load(), 0);
   EXPECT_EQ(mod->link.transferWindow.load(), 0u);
   EXPECT_TRUE(HasEvent("Mod", QString::fromUtf8(ConfigTransfer::kAbortEvent.data())));
 }
@@ -286,7 +286,7 @@ TEST_F(ConfigTransferDialogTest, ButtonsDoNothingWhileTheDeviceIsOffline) {
   dialog.eraseButton()->click();
   ProcessEventsUntil([] { return false; }, 100);
   EXPECT_FALSE(dialog.isTransferBusy());
-  EXPECT_EQ(mod->busy.load(), 0);
+  EXPECT_EQ(mod->transferBusy.load(), 0);
   EXPECT_EQ(dialog.percentLabel()->text(), "0%");
   EXPECT_FALSE(dialog.transferButton()->isEnabled());
   EXPECT_FALSE(HasEvent("Mod", "Start erase config ..."));

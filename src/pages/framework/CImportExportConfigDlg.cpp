@@ -203,7 +203,7 @@ bool CImportExportConfigDlg::SendFrame(const TransferFrame& frame) {
 
 void CImportExportConfigDlg::SetBusy(bool busy) {
   busy_ = busy;
-  device_->busy = busy ? 1 : 0;
+  device_->transferBusy = busy ? 1 : 0;
   if (busy) {
     limit_.start();
     if (!cursorOverridden_) QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -257,3 +257,15 @@ TEST(ListCombo, OutOfListValuesStaySelectedAsNothingAndAreWrittenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageTest, AWaitEndingDoesNotReleaseARunningTransfer) {
+  a->transferBusy = 1;
+  page->BindDevice(a);
+  Deliver(a, 0x33, 4);  // the page's read ends its wait
+  EXPECT_EQ(a->busy, 0);
+  EXPECT_TRUE(a->isBusy());  // the transfer still keeps the device from being polled
+}
+
+}  // namespace
