@@ -17,7 +17,7 @@ const QString kLoginError = QStringLiteral("User name or password error!");
 
 class LoginTest : public ::testing::Test {
  protected:
-  LoginTest() { TestApp(); }
+  LoginTest() { QtTestApp(); }
 
   DefaultAccount Defaults() { return DefaultAccount::Load(WriteDefaultsFile(dir_, "korbu", "korbu")); }
   QString SettingsFile() { return QPath(dir_, "solmaran.ini"); }

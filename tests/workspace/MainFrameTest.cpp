@@ -45,7 +45,7 @@ class FakeCommands : public WorkspaceCommands {
 class MainFrameTest : public ::testing::Test {
  protected:
   MainFrameTest()
-      : accounts_((TestApp(), DefaultAccount::Load(WriteDefaultsFile(dir_, "korbu", "korbu"))),
+      : accounts_((QtTestApp(), DefaultAccount::Load(WriteDefaultsFile(dir_, "korbu", "korbu"))),
                   QPath(dir_, "solmaran.ini")),
         frame_(accounts_, prompter_) {
     frame_.setCommands(&commands_);
@@ -218,7 +218,7 @@ TEST_F(MainFrameTest, PanesSitInTheirSplittersInProportion) {
   QWidget *tree = new QWidget, *info = new QWidget, *tabs = new QWidget, *alarms = new QWidget;
   frame_.setPanes(tree, info, tabs, alarms);
   frame_.show();
-  ASSERT_TRUE(WaitFor([&] { return tree->isVisible() && tree->width() > 0; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tree->isVisible() && tree->width() > 0; }));
   QSplitter* main = frame_.mainSplitter();
   ASSERT_EQ(main->count(), 2);
   auto* left = qobject_cast<QSplitter*>(main->widget(0));
@@ -254,7 +254,7 @@ TEST_F(MainFrameTest, LockIndicatorsFollowTheLockKeys) {
     GTEST_SKIP() << "the indicators follow the keyboard LEDs here";
   frame_.show();
   frame_.activateWindow();
-  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &frame_; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == &frame_; }));
   LockKeyIndicators* locks = frame_.lockIndicators();
   auto press = [](Qt::Key key) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();

@@ -5,30 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "QtTestApp.h"
 #include "TestSupport.h"
-
-// One QApplication for every test of the executable (offscreen).
-inline QApplication& TestApp() {
-  static int argc = 1;
-  static char name[] = "solmaran-test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-// Runs the event loop until `done` holds or `timeoutMs` passes.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 inline QString QPath(const TempDir& dir, const char* name) { return QString::fromStdString(dir.File(name)); }
 

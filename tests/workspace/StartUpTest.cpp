@@ -25,7 +25,7 @@ QString UniqueKey() { return "test-" + QUuid::createUuid().toString(QUuid::Witho
 
 class StartUpTest : public ::testing::Test {
  protected:
-  StartUpTest() { TestApp(); }
+  StartUpTest() { QtTestApp(); }
   TempDir dir_;
 };
 
@@ -39,7 +39,7 @@ TEST_F(StartUpTest, SecondInstanceIsRefusedAndTheFirstAskedToRaise) {
   SingleInstance second(key);
   EXPECT_FALSE(second.Acquire());
   EXPECT_FALSE(second.IsPrimary());
-  EXPECT_TRUE(WaitFor([&] { return raises == 1; })) << raises;
+  EXPECT_TRUE(ProcessEventsUntil([&] { return raises == 1; })) << raises;
 
   // Another key is another family (the demo beside a normal instance).
   SingleInstance other(UniqueKey());
@@ -164,7 +164,7 @@ TEST_F(StartUpTest, StartsWithoutLoginWhenAnotherInstanceRuns) {
   EXPECT_EQ(app.Run({"solmaran", "--demo"}), 0);
   EXPECT_TRUE(seen.demo);
   EXPECT_FALSE(built);
-  EXPECT_TRUE(WaitFor([&] { return raises == 1; }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return raises == 1; }));
   EXPECT_FALSE(QFileInfo::exists(QPath(dir_, "data"))) << "nothing is prepared for an instance that ends";
 }
 

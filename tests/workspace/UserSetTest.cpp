@@ -24,7 +24,7 @@ struct Entries {
 
 class UserSetTest : public ::testing::Test {
  protected:
-  UserSetTest() { TestApp(); }
+  UserSetTest() { QtTestApp(); }
 
   DefaultAccount Defaults() { return DefaultAccount::Load(WriteDefaultsFile(dir_, "korbu", "korbu")); }
   QString SettingsFile() { return QPath(dir_, "solmaran.ini"); }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 
+#include "QtTestApp.h"
 #include "workspace/CAddDevDlg.h"
 #include "workspace/CAddPlaceDlg.h"
 #include "workspace/Workspace.h"
@@ -61,14 +62,3 @@ class ScriptedDialogs {
   QStringList titles_;
 };
 
-// Runs the event loop until `done` holds or `ms` have passed.
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtTestApp.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -69,10 +71,7 @@ DevicePtr Device(const char* name, std::int8_t liveness = 3) {
 class PageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "page_test";
-    static char* argv[] = {name};
-    if (!qApp) new QApplication(argc, argv);
+    QtTestApp();
   }
   FakePageServices services;
   std::unique_ptr<ProbePage> page = std::make_unique<ProbePage>(services);
@@ -240,10 +239,7 @@ TEST_F(PageTest, StatusPollsRunOnlyWhileShownOnlineAndIdle) {
 }
 
 TEST(ListCombo, OutOfListValuesStaySelectedAsNothingAndAreWrittenBack) {
-  static int argc = 1;
-  static char name[] = "combo";
-  static char* argv[] = {name};
-  if (!qApp) new QApplication(argc, argv);
+  QtTestApp();
   ListCombo combo({"ASI", "DS3-1"});
   EXPECT_FALSE(combo.wireValue().has_value());
   combo.setWireValue(1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtTestApp.h"
+
 #include <QApplication>
 #include <memory>
 
@@ -33,10 +35,7 @@ DevicePtr Device(std::uint16_t type) {
 class PageHostTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "page_host_test";
-    static char* argv[] = {name};
-    if (!qApp) new QApplication(argc, argv);
+    QtTestApp();
     PageRegistry::Instance().Register("CQamBaseView", MakePageFactory<CountingPage>());
   }
   FakePageServices services;

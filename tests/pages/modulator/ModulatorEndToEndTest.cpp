@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "../../workspace/QtTestApp.h"
+#include "QtTestApp.h"
 #include "../../workspace/WorkspaceTestSupport.h"
 #include "TestSupport.h"
 #include "link/LinkEngine.h"

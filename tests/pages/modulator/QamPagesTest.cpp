@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtTestApp.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -47,10 +49,7 @@ DevicePtr Device(std::int8_t liveness = 3) {
 class QamPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "qam_pages_test";
-    static char* argv[] = {name};
-    if (!qApp) new QApplication(argc, argv);
+    QtTestApp();
   }
 
   template <class Page>
