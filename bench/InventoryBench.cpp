@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "workspace/InventoryFile.h"
+#include "model/InventoryFile.h"
 
 namespace {
 

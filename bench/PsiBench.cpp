@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "RealSections.h"
-#include "pages/mux/PsiSectionBuilder.h"
-#include "pages/mux/PsiSectionParsers.h"
+#include "psi/PsiSectionBuilder.h"
+#include "psi/PsiSectionParsers.h"
 
 namespace {
 

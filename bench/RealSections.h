@@ -16,7 +16,7 @@ struct RealSection {
 
 inline std::vector<RealSection> LoadRealSections() {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(SOLMARAN_SOURCE_DIR) / ".." / "shared" / "testdata" / "psi";
+  const fs::path folder = fs::path(SOLMARAN_SOURCE_DIR) / "tests" / "data" / "psi";
   std::vector<RealSection> sections;
   if (!fs::is_directory(folder)) return sections;
   for (const auto& entry : fs::directory_iterator(folder)) {

@@ -8,7 +8,7 @@
 #include "workspace/AccountStore.h"
 #include "workspace/CMainFrame.h"
 #include "workspace/DefaultAccount.h"
-#include "workspace/InventoryFile.h"
+#include "model/InventoryFile.h"
 #include "workspace/ScriptedPrompter.h"
 #include "workspace/Workspace.h"
 

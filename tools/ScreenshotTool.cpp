@@ -16,7 +16,7 @@
 #include "workspace/CDevTreeView.h"
 #include "workspace/CMainFrame.h"
 #include "workspace/DefaultAccount.h"
-#include "workspace/DemoSession.h"
+#include "sim/DemoSession.h"
 #include "workspace/QtPrompter.h"
 #include "workspace/Workspace.h"
 

@@ -5,7 +5,7 @@
 #include "workspace/AccountStore.h"
 #include "workspace/CMainFrame.h"
 #include "workspace/CSolmaranApp.h"
-#include "workspace/DemoSession.h"
+#include "sim/DemoSession.h"
 #include "workspace/QtPrompter.h"
 #include "workspace/Workspace.h"
 

@@ -3,7 +3,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliSupport.h"
-#include "workspace/DeviceCatalogue.h"
+#include "model/DeviceCatalogue.h"
 
 namespace {
 

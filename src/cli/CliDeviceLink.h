@@ -8,7 +8,7 @@
 
 #include "cli/CliDeviceSink.h"
 #include "link/LinkEngine.h"
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 
 // One device of an inventory reached through a running link engine: the
 // tool's page and transfer window for it, a wait until it answers a poll, and

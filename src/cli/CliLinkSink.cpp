@@ -1,8 +1,8 @@
 #include "cli/CliLinkSink.h"
 
 #include "link/LinkFrame.h"
-#include "workspace/DeviceInfoText.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceInfoText.h"
+#include "model/Ipv4Address.h"
 
 void CliLinkSink::Await(DeviceId device, std::uint8_t command) {
   std::lock_guard lock(mutex_);

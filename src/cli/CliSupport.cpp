@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "link/ReplyView.h"
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/InventoryFile.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceCatalogue.h"
+#include "model/InventoryFile.h"
+#include "model/Ipv4Address.h"
 
 void CliTable::Print(std::ostream& out) const {
   std::vector<std::size_t> widths(headers.size(), 0);

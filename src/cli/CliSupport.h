@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 
 // A refusal the tool reports as "error: <message>" with a non-zero exit.
 class CliError : public std::runtime_error {

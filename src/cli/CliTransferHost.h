@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/CliDeviceLink.h"
-#include "pages/framework/ConfigTransfer.h"
+#include "transfer/ConfigTransfer.h"
 
 // Drives a configuration transfer from the command line: frames go out
 // through the link, events and messages are printed, progress is a bar on a

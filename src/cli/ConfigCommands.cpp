@@ -10,12 +10,12 @@
 #include "cli/CliSupport.h"
 #include "cli/CliTransferHost.h"
 #include "link/LinkFrame.h"
-#include "pages/framework/ConfigFile.h"
-#include "pages/framework/ExportTransfer.h"
-#include "pages/framework/ImportTransfer.h"
-#include "workspace/AtomicFile.h"
-#include "workspace/DeviceRecord.h"
-#include "workspace/Ipv4Address.h"
+#include "transfer/ConfigFile.h"
+#include "transfer/ExportTransfer.h"
+#include "transfer/ImportTransfer.h"
+#include "model/AtomicFile.h"
+#include "model/DeviceRecord.h"
+#include "model/Ipv4Address.h"
 
 namespace {
 

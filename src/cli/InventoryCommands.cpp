@@ -3,9 +3,9 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliSupport.h"
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/DeviceRecord.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceCatalogue.h"
+#include "model/DeviceRecord.h"
+#include "model/Ipv4Address.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "cli/CliSupport.h"
 #include "link/LinkEngine.h"
 #include "link/ReplyView.h"
-#include "workspace/DeviceInfoText.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceInfoText.h"
+#include "model/Ipv4Address.h"
 
 namespace {
 

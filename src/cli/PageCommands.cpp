@@ -5,9 +5,9 @@
 #include "cli/CliDeviceLink.h"
 #include "cli/CliSupport.h"
 #include "link/ReplyView.h"
-#include "pages/framework/WireFieldText.h"
-#include "pages/framework/WireLayoutRegistry.h"
-#include "pages/framework/WireRecord.h"
+#include "wire/WireFieldText.h"
+#include "wire/WireLayoutRegistry.h"
+#include "wire/WireRecord.h"
 
 namespace {
 

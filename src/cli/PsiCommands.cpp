@@ -4,14 +4,14 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliSupport.h"
-#include "pages/mux/FieldTag.h"
-#include "pages/mux/PsiDisplayText.h"
-#include "pages/mux/PsiFieldEdit.h"
-#include "pages/mux/PsiItemPath.h"
-#include "pages/mux/PsiSectionBuilder.h"
-#include "pages/mux/PsiSectionParsers.h"
-#include "pages/mux/PsiSectionStore.h"
-#include "workspace/AtomicFile.h"
+#include "psi/FieldTag.h"
+#include "psi/PsiDisplayText.h"
+#include "psi/PsiFieldEdit.h"
+#include "psi/PsiItemPath.h"
+#include "psi/PsiSectionBuilder.h"
+#include "psi/PsiSectionParsers.h"
+#include "psi/PsiSectionStore.h"
+#include "model/AtomicFile.h"
 
 namespace {
 

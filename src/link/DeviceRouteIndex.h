@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "workspace/DeviceNode.h"
+#include "model/DeviceNode.h"
 
 // The link engine's view of the device list: devices in list order, and an
 // index from (address, port, type code) to the devices that carry them, so a

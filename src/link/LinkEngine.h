@@ -15,7 +15,7 @@
 #include "link/LinkSink.h"
 #include "link/PendingFrames.h"
 #include "link/SyncHandoff.h"
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 
 // Results of LinkEngine::SendDeviceCommand and SendDeviceCommandUnchecked.
 namespace SendResult {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "link/DeviceLink.h"
-#include "workspace/DeviceNode.h"
+#include "model/DeviceNode.h"
 
 // Texts of the events the link engine reports through DeviceEvent().
 namespace LinkEventText {

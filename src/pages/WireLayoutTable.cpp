@@ -1,4 +1,4 @@
-#include "pages/framework/WireLayoutRegistry.h"
+#include "wire/WireLayoutRegistry.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"

@@ -11,7 +11,7 @@
 
 #include "link/ReplyView.h"
 #include "sim/SimPortSocket.h"
-#include "workspace/Ipv4Address.h"
+#include "model/Ipv4Address.h"
 
 namespace {
 constexpr std::size_t kReceiveBufferBytes = 65536;

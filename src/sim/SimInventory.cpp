@@ -1,7 +1,7 @@
 #include "sim/SimInventory.h"
 
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceCatalogue.h"
+#include "model/Ipv4Address.h"
 
 namespace {
 std::string Describe(const DeviceNode& d) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/DeviceSimulator.h"
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 
 // The device an inventory entry describes, with the given answers otherwise.
 SimDeviceConfig SimDeviceConfigFor(const DeviceNode& device, const SimDeviceConfig& answers = {});

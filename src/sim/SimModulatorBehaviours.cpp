@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "pages/framework/WireRecord.h"
+#include "wire/WireRecord.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"

@@ -9,8 +9,8 @@
 #include "link/ReplyView.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/SimInventory.h"
-#include "workspace/DemoSession.h"
-#include "workspace/Ipv4Address.h"
+#include "sim/DemoSession.h"
+#include "model/Ipv4Address.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QVariant>
 
-#include "workspace/PasswordHash.h"
+#include "model/PasswordHash.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "workspace/ApplicationInfo.h"
+#include "model/ApplicationInfo.h"
 
 // What the start-up settles before the main window is built, and hands to the
 // workspace.

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "workspace/ApplicationInfo.h"
+#include "model/ApplicationInfo.h"
 #include "workspace/OkCancelButtons.h"
 #include "workspace/SolmaranIcons.h"
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/DeviceRecord.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceCatalogue.h"
+#include "model/DeviceRecord.h"
+#include "model/Ipv4Address.h"
 #include "workspace/Prompter.h"
 
 namespace {

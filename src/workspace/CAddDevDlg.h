@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 
 class QComboBox;
 class QLineEdit;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "workspace/DeviceRecord.h"
+#include "model/DeviceRecord.h"
 #include "workspace/Prompter.h"
 
 CAddPlaceDlg::CAddPlaceDlg(Prompter& prompter, Mode mode, QWidget* parent)

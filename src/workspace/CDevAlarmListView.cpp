@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceCatalogue.h"
+#include "model/Ipv4Address.h"
 #include "workspace/Prompter.h"
 #include "workspace/WorkspaceIcons.h"
 

@@ -2,8 +2,8 @@
 #include <QTableWidget>
 #include <ctime>
 
-#include "workspace/DeviceNode.h"
-#include "workspace/EventLogFile.h"
+#include "model/DeviceNode.h"
+#include "model/EventLogFile.h"
 
 class QMenu;
 class Prompter;

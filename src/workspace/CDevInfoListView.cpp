@@ -2,9 +2,9 @@
 
 #include <QHeaderView>
 
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/DeviceInfoText.h"
-#include "workspace/Ipv4Address.h"
+#include "model/DeviceCatalogue.h"
+#include "model/DeviceInfoText.h"
+#include "model/Ipv4Address.h"
 #include "workspace/WorkspaceIcons.h"
 
 namespace {

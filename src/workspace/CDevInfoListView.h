@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "workspace/DeviceNode.h"
+#include "model/DeviceNode.h"
 
 // The information list: seven fixed rows (type, name, address, port,
 // hardware and software versions, identification code) about one device.

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 
-#include "workspace/DeviceCatalogue.h"
+#include "model/DeviceCatalogue.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceIcons.h"
 

@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 #include <unordered_map>
 
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 
 class QMenu;
 class WorkspaceCommands;

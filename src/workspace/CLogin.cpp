@@ -10,7 +10,7 @@
 
 #include "workspace/AccountStore.h"
 #include "workspace/OkCancelButtons.h"
-#include "workspace/ApplicationInfo.h"
+#include "model/ApplicationInfo.h"
 #include "workspace/Prompter.h"
 #include "workspace/SolmaranIcons.h"
 

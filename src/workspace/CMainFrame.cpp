@@ -11,7 +11,7 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
-#include "workspace/ApplicationInfo.h"
+#include "model/ApplicationInfo.h"
 #include "workspace/CAboutDlg.h"
 #include "workspace/CUserSet.h"
 #include "workspace/LockKeyIndicators.h"

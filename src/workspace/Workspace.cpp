@@ -12,9 +12,9 @@
 #include "workspace/CDevAlarmListView.h"
 #include "workspace/CDevInfoListView.h"
 #include "workspace/CDevTreeView.h"
-#include "workspace/EventLogFile.h"
-#include "workspace/InventoryFile.h"
-#include "workspace/Ipv4Address.h"
+#include "model/EventLogFile.h"
+#include "model/InventoryFile.h"
+#include "model/Ipv4Address.h"
 #include "workspace/Prompter.h"
 #include "workspace/QtLinkSink.h"
 

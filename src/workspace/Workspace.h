@@ -13,7 +13,7 @@
 #include "workspace/CDevAlarmListView.h"
 #include "workspace/CDevInfoListView.h"
 #include "workspace/CDevTreeView.h"
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 #include "workspace/WorkspaceCommands.h"
 
 class LinkEngine;

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <vector>
 
-#include "workspace/DeviceCatalogue.h"
+#include "model/DeviceCatalogue.h"
 
 namespace {
 

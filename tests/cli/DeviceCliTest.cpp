@@ -5,8 +5,8 @@
 
 #include "CliRunner.h"
 #include "sim/DeviceSimulator.h"
-#include "workspace/Inventory.h"
-#include "workspace/InventoryFile.h"
+#include "model/Inventory.h"
+#include "model/InventoryFile.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "FakeDevice.h"
 #include "RecordingSink.h"
-#include "workspace/Inventory.h"
+#include "model/Inventory.h"
 
 namespace {
 

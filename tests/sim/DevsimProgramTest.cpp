@@ -7,8 +7,8 @@
 #include "CliRunner.h"
 #include "SimManagerSocket.h"
 #include "TestSupport.h"
-#include "workspace/InventoryFile.h"
-#include "workspace/Ipv4Address.h"
+#include "model/InventoryFile.h"
+#include "model/Ipv4Address.h"
 
 using namespace std::chrono_literals;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pages/framework/WireRecord.h"
+#include "wire/WireRecord.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"

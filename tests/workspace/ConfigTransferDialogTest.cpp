@@ -12,11 +12,11 @@
 #include "TestSupport.h"
 #include "WorkspaceTestSupport.h"
 #include "link/LinkEngine.h"
-#include "pages/framework/ConfigTransfer.h"
-#include "pages/framework/ExportTransfer.h"
-#include "pages/framework/ImportTransfer.h"
+#include "transfer/ConfigTransfer.h"
+#include "transfer/ExportTransfer.h"
+#include "transfer/ImportTransfer.h"
 #include "sim/DeviceSimulator.h"
-#include "workspace/InventoryFile.h"
+#include "model/InventoryFile.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "QtTestSupport.h"
 #include "workspace/AccountStore.h"
 #include "workspace/CLogin.h"
-#include "workspace/PasswordHash.h"
+#include "model/PasswordHash.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {

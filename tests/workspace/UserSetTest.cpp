@@ -10,7 +10,7 @@
 #include "QtTestSupport.h"
 #include "workspace/AccountStore.h"
 #include "workspace/CUserSet.h"
-#include "workspace/PasswordHash.h"
+#include "model/PasswordHash.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "QtTestApp.h"
 #include "workspace/CAddDevDlg.h"
 #include "workspace/CAddPlaceDlg.h"
-#include "workspace/DeviceCatalogue.h"
+#include "model/DeviceCatalogue.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "link/LinkEngine.h"
 #include "sim/DeviceSimulator.h"
 #include "pages/framework/CFormTemplateView.h"
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/InventoryFile.h"
+#include "model/DeviceCatalogue.h"
+#include "model/InventoryFile.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "WorkspaceTestSupport.h"
 #include "workspace/CDevInfoListView.h"
 #include "workspace/CDevTreeView.h"
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/DeviceRecord.h"
-#include "workspace/InventoryFile.h"
+#include "model/DeviceCatalogue.h"
+#include "model/DeviceRecord.h"
+#include "model/InventoryFile.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <unordered_map>
 
 #include "link/LinkEngine.h"
-#include "pages/framework/ConfigFile.h"
-#include "pages/framework/ExportTransfer.h"
-#include "pages/framework/ImportTransfer.h"
+#include "transfer/ConfigFile.h"
+#include "transfer/ExportTransfer.h"
+#include "transfer/ImportTransfer.h"
 #include "pages/framework/PageServices.h"
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/DeviceRecord.h"
+#include "model/DeviceCatalogue.h"
+#include "model/DeviceRecord.h"
 #include "workspace/Prompter.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "link/DeviceLink.h"
 #include "link/ReplyView.h"
-#include "pages/framework/TransferHost.h"
-#include "workspace/DeviceNode.h"
+#include "transfer/TransferHost.h"
+#include "model/DeviceNode.h"
 
 class ConfigTransfer;
 class ExportTransfer;

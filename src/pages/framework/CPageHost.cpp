@@ -2,7 +2,7 @@
 
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/framework/PageRegistry.h"
-#include "workspace/DeviceCatalogue.h"
+#include "model/DeviceCatalogue.h"
 
 namespace {
 constexpr int kFirstTabId = 8;

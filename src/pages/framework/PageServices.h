@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "workspace/DeviceNode.h"
+#include "model/DeviceNode.h"
 
 class Prompter;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pages/framework/CFormTemplateView.h"
-#include "pages/framework/WireRecord.h"
+#include "wire/WireRecord.h"
 
 // What the single-record modulator pages share: one layout read with its read
 // command on binding, on every showing and on "Get", and written with its

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pages/framework/DecimalText.h"
-#include "pages/framework/WireRecord.h"
+#include "wire/DecimalText.h"
+#include "wire/WireRecord.h"
 #include "pages/modulator/QamModulatorBlock.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pages/framework/DecimalText.h"
-#include "pages/framework/FieldResult.h"
+#include "wire/DecimalText.h"
+#include "wire/FieldResult.h"
 
 // Entry rules the modulator pages share for what the operator types, with
 // their messages. Values come back wide; the caller range-checks them against

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "pages/framework/DecimalText.h"
+#include "wire/DecimalText.h"
 
 std::optional<std::uint64_t> UnsignedEditValue(const QLineEdit& edit) {
   const std::string text = edit.text().trimmed().toStdString();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "pages/framework/WireField.h"
+#include "wire/WireField.h"
 
 class QLineEdit;
 class QWidget;

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pages/framework/WireLayout.h"
+#include "wire/WireLayout.h"
 
 // Payload of the multiplexer-QAM modulator page (read 0x33, write 0x34).
 namespace MuxQamPayload {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "pages/framework/DecimalText.h"
-#include "pages/framework/HexText.h"
-#include "pages/framework/WireFieldText.h"
+#include "wire/DecimalText.h"
+#include "wire/HexText.h"
+#include "wire/WireFieldText.h"
 #include "pages/modulator/ModulatorEntryText.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/QamModulatorBlock.h"

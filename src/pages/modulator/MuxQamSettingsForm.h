@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pages/framework/WireRecord.h"
+#include "wire/WireRecord.h"
 #include "pages/modulator/QamSettingsForm.h"
 
 // What the multiplexer-QAM page's controls hold, with its display and "Set"

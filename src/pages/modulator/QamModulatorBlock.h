@@ -2,7 +2,7 @@
 #include <array>
 #include <cstddef>
 
-#include "pages/framework/WireLayout.h"
+#include "wire/WireLayout.h"
 
 // The 23-byte modulator parameter block that the single-channel modulator
 // pages (and several others) carry at the start of their payloads.

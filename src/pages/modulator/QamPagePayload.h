@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pages/framework/WireLayout.h"
+#include "wire/WireLayout.h"
 
 // Payload of the single-channel QAM and QPSK modulator page (read 0x33,
 // write 0x34): the modulator block, the PSI insert flags, the IP insertion

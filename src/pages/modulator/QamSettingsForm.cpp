@@ -1,6 +1,6 @@
 #include "pages/modulator/QamSettingsForm.h"
 
-#include "pages/framework/DecimalText.h"
+#include "wire/DecimalText.h"
 #include "pages/modulator/ModulatorEntryText.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"

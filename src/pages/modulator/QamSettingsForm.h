@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pages/framework/FieldResult.h"
-#include "pages/framework/WireRecord.h"
+#include "wire/FieldResult.h"
+#include "wire/WireRecord.h"
 
 // What the QAM/QPSK modulator page's controls hold, and the two directions
 // between it and the page payload: the display rules after a read, and the

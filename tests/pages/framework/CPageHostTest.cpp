@@ -9,7 +9,7 @@
 #include "pages/framework/CPageHost.h"
 #include "pages/framework/CUnbuiltPageView.h"
 #include "pages/framework/PageRegistry.h"
-#include "workspace/DeviceCatalogue.h"
+#include "model/DeviceCatalogue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "pages/framework/WireRecord.h"
+#include "wire/WireRecord.h"
 #include "pages/modulator/QamSettingsForm.h"
 
 // One edit of a page's controls after a read, and what "Set" must make of it:

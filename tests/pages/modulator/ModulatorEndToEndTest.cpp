@@ -9,8 +9,8 @@
 #include "link/LinkEngine.h"
 #include "pages/modulator/CQamBaseView.h"
 #include "sim/DeviceSimulator.h"
-#include "workspace/DeviceCatalogue.h"
-#include "workspace/InventoryFile.h"
+#include "model/DeviceCatalogue.h"
+#include "model/InventoryFile.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "EntryCases.h"
-#include "pages/framework/WireRecord.h"
+#include "wire/WireRecord.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/MuxQamSettingsForm.h"
 

@@ -1,0 +1,42 @@
+#include "transfer/ConfigTransfer.h"
+
+ConfigTransfer::~ConfigTransfer() {
+  // Never leave the device marked busy: it would not be polled again.
+  if (busy_) host_.SetBusy(false);
+}
+
+void ConfigTransfer::EnterBusy() {
+  if (busy_) return;
+  busy_ = true;
+  host_.SetBusy(true);
+}
+
+void ConfigTransfer::LeaveBusy() {
+  if (!busy_) return;
+  busy_ = false;
+  host_.SetBusy(false);
+}
+
+void ConfigTransfer::SetProgress(int position, int percent, std::string_view suffix) {
+  display_.progressPosition = position;
+  display_.percentText = std::to_string(percent) + "%" + std::string(suffix);
+}
+
+void ConfigTransfer::Stop() {
+  Stopped();
+  LeaveBusy();
+  Publish();
+}
+
+void ConfigTransfer::OnTimeout() {
+  if (!busy_) return;
+  Stop();
+  host_.LogEvent(kTimeoutEvent);
+  host_.ShowMessage(kTimeoutMessage);
+}
+
+void ConfigTransfer::Abort() {
+  if (!busy_) return;
+  Stop();
+  host_.LogEvent(kAbortEvent);
+}

@@ -1,0 +1,128 @@
+#include "transfer/ImportTransfer.h"
+
+#include <algorithm>
+
+#include "transfer/ConfigFile.h"
+#include "model/AtomicFile.h"
+
+bool ImportTransfer::StartErase() {
+  if (!host().IsDeviceOnline() || busy()) return false;
+  numbered_ = false;
+  host().SendFrame({kEraseCommand, 1, 1, {}});
+  mutableDisplay().progressMaximum = 100;
+  SetProgress(0, 0);
+  host().LogEvent(kEraseStartEvent);
+  phase_ = Phase::kErasing;
+  EnterBusy();
+  Publish();
+  return true;
+}
+
+bool ImportTransfer::StartImport(const std::string& path) {
+  if (!host().IsDeviceOnline() || path.empty() || busy() || !display().importEnabled) return false;
+  std::string contents, error;
+  if (!ReadWholeFile(path, contents, &error)) {
+    host().ShowMessage("Cannot read the config file: " + error);
+    return false;
+  }
+  return StartImport(std::vector<std::uint8_t>(contents.begin(), contents.end()));
+}
+
+bool ImportTransfer::StartImport(std::vector<std::uint8_t> file) {
+  if (!host().IsDeviceOnline() || busy() || !display().importEnabled) return false;
+  const auto check = ConfigFile::Validate(file, deviceTypeCode_);
+  if (!check.ok) {
+    host().ShowMessage(check.message);
+    return false;
+  }
+  file_ = std::move(file);
+  blockCount_ = check.blockCount;
+  mutableDisplay().counter = long(blockCount_);
+  segment_ = 1;
+  mutableDisplay().progressMaximum = int(blockCount_);
+  SetProgress(0, 0);
+  host().LogEvent(kImportStartEvent);
+  if (host().SendFrame(BlockFrame(0, true))) {
+    mutableDisplay().importEnabled = false;
+    phase_ = Phase::kImporting;
+    EnterBusy();
+  }
+  Publish();
+  return phase_ == Phase::kImporting;
+}
+
+TransferFrame ImportTransfer::BlockFrame(std::size_t index, bool first) const {
+  TransferFrame frame;
+  frame.command = kImportCommand;
+  const std::size_t number = index + 1;
+  frame.segmentNumber = std::uint8_t(number);
+  // The header's count byte carries the block count's low 8 bits, as devices expect.
+  frame.segmentCount = numbered_ ? 255 : std::uint8_t(first ? blockCount_ + 1 : blockCount_);
+  const std::size_t start = ConfigFile::kHeaderSize + index * ConfigFile::kBlockSize;
+  const std::size_t end = std::min(file_.size(), start + ConfigFile::kBlockSize);
+  const std::size_t prefix = numbered_ ? 2 : 0;
+  frame.payload.resize(prefix + (end - start));
+  if (numbered_) {
+    frame.payload[0] = std::uint8_t(number >> 8);
+    frame.payload[1] = std::uint8_t(number);
+  }
+  std::copy(file_.begin() + std::ptrdiff_t(start), file_.begin() + std::ptrdiff_t(end),
+            frame.payload.begin() + std::ptrdiff_t(prefix));
+  return frame;
+}
+
+void ImportTransfer::OnReply(const ReplyView& reply) {
+  if (phase_ == Phase::kErasing && reply.command() == kEraseCommand) OnEraseDone(reply);
+  else if (phase_ == Phase::kImporting && reply.command() == kImportCommand) OnImportAcknowledged();
+}
+
+void ImportTransfer::OnEraseDone(const ReplyView& reply) {
+  const auto first = reply.u8(0);
+  numbered_ = first && *first == 0xFF;
+  SetProgress(100, 100);
+  host().LogEvent(kEraseDoneEvent);
+  mutableDisplay().importEnabled = true;
+  segment_ = 1;
+  phase_ = Phase::kIdle;
+  LeaveBusy();
+  Publish();
+}
+
+void ImportTransfer::OnImportAcknowledged() {
+  const int percentOfAcknowledged = int(segment_ * 100 / blockCount_);
+  SetProgress(int(segment_), percentOfAcknowledged, "#1");
+  mutableDisplay().counter = long(segment_);
+  // Read on; blocks of nothing but 0xFF (erased flash) are not sent.
+  bool skipped = false;
+  for (;;) {
+    const std::size_t start = ConfigFile::kHeaderSize + segment_ * ConfigFile::kBlockSize;
+    if (start >= file_.size()) break;
+    const std::size_t end = std::min(file_.size(), start + ConfigFile::kBlockSize);
+    ++segment_;
+    if (std::all_of(file_.begin() + std::ptrdiff_t(start), file_.begin() + std::ptrdiff_t(end),
+                    [](std::uint8_t b) { return b == 0xFF; })) {
+      skipped = true;
+      continue;
+    }
+    host().SendFrame(BlockFrame(segment_ - 1, false));
+    Publish();
+    return;
+  }
+  SetProgress(int(blockCount_), int(segment_ * 100 / blockCount_), skipped ? "#2" : "#3");
+  host().LogEvent(kImportDoneEvent);
+  segment_ = 1;
+  phase_ = Phase::kIdle;
+  file_.clear();
+  mutableDisplay().cancelText = "Close";
+  mutableDisplay().importEnabled = false;
+  LeaveBusy();
+  Publish();
+  host().ShowMessage(kImportDoneEvent);
+}
+
+void ImportTransfer::Stopped() {
+  // A half-written flash needs a fresh erase before the next import.
+  phase_ = Phase::kIdle;
+  file_.clear();
+  mutableDisplay().importEnabled = false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "wire/FieldResult.h"
+#include "wire/WireField.h"
+
+// Text of a field's value as tools and dumps show it, and the checked reverse.
+
+// "474.250" (scaled), "0x1A2B" (hex), "64QAM" (list; a value outside the list
+// shows as its number), "12" (decimal).
+std::string FormatFieldValue(const WireField& field, std::uint32_t value);
+// The same with the unit appended where there is one ("474.250 MHz").
+std::string FormatFieldValueWithUnit(const WireField& field, std::uint32_t value);
+// "0.000 to 65.535 MS/s", or the list of names.
+std::string FieldRangeText(const WireField& field);
+// The label, or the name when there is no label.
+std::string_view FieldCaption(const WireField& field);
+
+// Refuses a value outside the field's range with a message naming the field
+// and its range; nothing is ever cut to fit.
+FieldResult CheckFieldValue(const WireField& field, std::uint64_t value);
+// Parses strictly (decimal or 0x-hex for plain numbers, hexadecimal for hex
+// fields, at most `decimals` fraction digits for scaled ones, a name or a
+// listed number for lists) and range checks.
+FieldResult ParseFieldText(const WireField& field, std::string_view text, std::uint32_t& value);

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "sim/DemoHeadEnd.h"
+#include "model/DeviceCatalogue.h"
+
+namespace {
+
+TEST(DemoHeadEnd, IsAVariedLoopbackHeadEndWithOneSilentDevice) {
+  const auto devices = DemoHeadEndDevices(2009);
+  std::set<std::string> nodes;
+  std::set<std::uint16_t> types;
+  std::set<std::uint32_t> addresses;
+  int silent = 0;
+  for (const auto& d : devices) {
+    nodes.insert(d.nodeName);
+    types.insert(d.typeCode);
+    addresses.insert(d.ipAddress);
+    EXPECT_TRUE(FindDeviceType(d.typeCode)) << d.deviceName;
+    EXPECT_EQ(d.ipAddress >> 24, 127u) << d.deviceName;
+    EXPECT_EQ(d.port, 2009);
+    if (!d.served) ++silent;
+  }
+  EXPECT_GE(devices.size(), 12u);
+  EXPECT_GE(nodes.size(), 2u);
+  EXPECT_LE(nodes.size(), 3u);
+  EXPECT_GE(types.size(), 10u);
+  EXPECT_EQ(addresses.size(), devices.size());
+  EXPECT_EQ(silent, 1);
+}
+
+TEST(DemoHeadEnd, InventoryHoldsEveryDeviceUnderItsNode) {
+  const auto devices = DemoHeadEndDevices(4000);
+  Inventory inventory;
+  BuildDemoInventory(inventory, devices);
+  ASSERT_EQ(inventory.devices().size(), devices.size());
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const auto& d = inventory.devices()[i];
+    EXPECT_EQ(d->deviceName, devices[i].deviceName);
+    EXPECT_EQ(d->port, 4000);
+    EXPECT_EQ(inventory.NodeOf(d)->name, devices[i].nodeName);
+  }
+}
+
+}  // namespace
