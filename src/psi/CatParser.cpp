@@ -1,8 +1,15 @@
 #include "link/ReplyView.h"
 #include "psi/FieldTag.h"
+#include "psi/PsiDescriptorItems.h"
 #include "psi/PsiHexText.h"
 #include "psi/PsiParseSupport.h"
 #include "psi/PsiSectionParsers.h"
+
+namespace {
+
+constexpr std::size_t kCaFieldBytes = 4;  // ca_system_id, reserved bits and ca_pid
+
+}  // namespace
 
 PsiParseResult ParseCatToTree(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,
                               std::size_t length) {
@@ -20,20 +27,27 @@ PsiParseResult ParseCatToTree(PsiFieldTree& tree, ProgramSummary& summary, const
   AddVersionFields(staging, *section);
   PsiItem& descriptors = staging.AddChild("descriptors");
 
+  // Every descriptor is kept. One long enough for the CA fields (system id and
+  // PID, 4 bytes) is read as a CA descriptor whatever its tag; a shorter one
+  // shows its bytes as data, so no field is read from the descriptor after it.
   std::vector<CaSystemRecord> caSystems;
   std::size_t at = 8;
-  while (at < section->crcOffset && caSystems.size() < ProgramSummary::kMaxCaSystems) {
+  while (at < section->crcOffset) {
     const std::size_t remaining = section->crcOffset - at;
-    // Every descriptor is read as a CA descriptor: tag, length, 4 fixed bytes.
-    if (remaining < 6 || remaining - 2 < s[at + 1]) {
+    if (remaining < 2 || remaining - 2 < s[at + 1]) {
       result.diagnostic = Overrun("CAT", "a CA descriptor");
       return result;
     }
     const std::uint8_t* d = s + at;
     const std::size_t descriptorLength = d[1];
+    at += 2 + descriptorLength;
+    if (descriptorLength < kCaFieldBytes) {
+      AddGenericDescriptor(descriptors, d[0], ToHex({d + 2, descriptorLength}));
+      continue;
+    }
     const std::uint16_t systemId = std::uint16_t(d[2] << 8 | d[3]);
     const std::uint16_t caPid = std::uint16_t((d[4] & 0x1F) << 8 | d[5]);
-    const std::size_t privateLength = descriptorLength >= 5 ? descriptorLength - 4 : 0;
+    const std::size_t privateLength = descriptorLength - kCaFieldBytes;
     PsiItem& tagItem = descriptors.AddChild(FormatLabel("descriptor_tag(8bits)0x:%02x", d[0]), 8 | FIELD_EDITABLE);
     tagItem.AddChild(FormatLabel("descriptor_length(8bits)0x:%02zx", descriptorLength), 8 | FIELD_LENGTH);
     tagItem.AddChild(FormatLabel("ca_system_id(16bits)0x:%04x", systemId), 16 | FIELD_EDITABLE);
@@ -41,8 +55,7 @@ PsiParseResult ParseCatToTree(PsiFieldTree& tree, ProgramSummary& summary, const
     tagItem.AddChild(FormatLabel("ca_pid(13bits)0x:%04x", caPid), 13 | FIELD_EDITABLE);
     tagItem.AddChild(FormatLabel("private data(%zubytes)0x:", privateLength) + ToHex({d + 6, privateLength}),
                      unsigned(8 * privateLength) | FIELD_EDITABLE | FIELD_HEX_DATA);
-    caSystems.push_back({systemId, caPid});
-    at += 2 + descriptorLength;
+    if (caSystems.size() < ProgramSummary::kMaxCaSystems) caSystems.push_back({systemId, caPid});
   }
   AddCrcItem(staging, *section);
   PublishTable(node, staging, result);

@@ -1,11 +1,14 @@
 #include "psi/PsiSectionBuilder.h"
 
+#include <optional>
 #include <vector>
 
 #include "link/Crc32Mpeg2.h"
 #include "psi/FieldTag.h"
 #include "psi/PsiBitCursor.h"
 #include "psi/PsiHexText.h"
+#include "psi/PsiSectionReader.h"
+#include "psi/PsiTreeMatch.h"
 
 namespace {
 
@@ -98,6 +101,10 @@ bool WriteHex(const PsiItem& item, PsiBitCursor& cursor, std::string& error) {
   return true;
 }
 
+bool WriteField(const PsiItem& item, PsiBitCursor& cursor, std::string& error) {
+  return item.has(FIELD_TEXT) ? WriteText(item, cursor, error) : WriteHex(item, cursor, error);
+}
+
 LevelEnd BuildLevel(const PsiItem& node, PsiBitCursor& cursor, std::size_t& length, std::string& error) {
   for (const auto& child : node.children()) {
     if (child->isField()) {
@@ -109,14 +116,46 @@ LevelEnd BuildLevel(const PsiItem& node, PsiBitCursor& cursor, std::size_t& leng
         length = AppendCrc32(cursor.start(), cursor.position());
         return LevelEnd::kCrcWritten;
       }
-      const bool written =
-          child->has(FIELD_TEXT) ? WriteText(*child, cursor, error) : WriteHex(*child, cursor, error);
-      if (!written) return LevelEnd::kRefused;
+      if (!WriteField(*child, cursor, error)) return LevelEnd::kRefused;
     }
     const LevelEnd end = BuildLevel(*child, cursor, length, error);
     if (end != LevelEnd::kContinue) return end;
   }
   return LevelEnd::kContinue;
+}
+
+// The bytes of one descriptor: its tag item and everything under it.
+std::optional<std::vector<std::uint8_t>> DescriptorBytes(const PsiItem& tagItem) {
+  std::vector<std::uint8_t> buffer(kPsiSectionBufferSize, 0);
+  PsiBitCursor cursor(buffer);
+  std::string error;
+  std::size_t length = 0;
+  if (!WriteField(tagItem, cursor, error) || BuildLevel(tagItem, cursor, length, error) != LevelEnd::kContinue)
+    return std::nullopt;
+  buffer.resize(cursor.position());
+  return buffer;
+}
+
+bool SameDescriptorBytes(const PsiItem& expected, const PsiItem& actual) {
+  const auto a = DescriptorBytes(expected);
+  const auto b = DescriptorBytes(actual);
+  return a && b && *a == *b;
+}
+
+// A built section must read back as the tree it came from; otherwise the tree
+// shows something other than what would be sent.
+std::string ReadBackDifference(const PsiItem& node, const std::uint8_t* bytes, std::size_t length) {
+  PsiFieldTree readBack;
+  ProgramSummary summary;
+  const auto read = ReadSectionIntoTree(readBack, summary, bytes, length, length);
+  if (!read.node || !read.result.shown) {
+    std::string why = read.result.diagnostic;
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    return "the built section does not read back" + (why.empty() ? std::string() : ": " + why);
+  }
+  if (auto difference = FindTreeDifference(node, *read.node, SameDescriptorBytes))
+    return "the built section would read back differently at " + *difference;
+  return {};
 }
 
 }  // namespace
@@ -138,6 +177,10 @@ PsiBuildResult BuildSectionFromTree(const PsiItem& node, std::uint8_t* out, std:
                      std::to_string(length);
       return result;
     }
+  }
+  if (end == LevelEnd::kCrcWritten) {
+    result.error = ReadBackDifference(node, buffer.data(), length);
+    if (!result.ok()) return result;
   }
   std::copy(buffer.begin(), buffer.begin() + std::ptrdiff_t(length), out);
   result.length = length;

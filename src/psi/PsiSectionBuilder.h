@@ -22,5 +22,7 @@ struct PsiBuildResult {
 // a value is not hexadecimal or wider than its digits allow, or when a built
 // section (one with its CRC item) disagrees with the section_length it carries
 // (a tree that shows only part of its section, such as a PAT cut at 128
-// entries). Without a CRC item the byte count is where the cursor stopped.
+// entries), or when the built section would not read back as the same tree
+// (a tree whose lengths disagree with its fields). Without a CRC item the
+// byte count is where the cursor stopped and nothing is read back.
 PsiBuildResult BuildSectionFromTree(const PsiItem& node, std::uint8_t* out, std::size_t capacity);

@@ -24,6 +24,9 @@ PsiParseResult ParsePmtToTree(PsiFieldTree& tree, ProgramSummary& summary, const
 // Shows at most as many services as the last parsed PAT has programs.
 PsiParseResult ParseSdtToTree(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,
                               std::size_t length);
+// The same with an explicit bound: reading back a built SDT, which no PAT bounds.
+PsiParseResult ParseSdtToTreeShowing(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,
+                                     std::size_t length, std::size_t maxServices);
 PsiParseResult ParseCatToTree(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,
                               std::size_t length);
 PsiParseResult ParseNitToTree(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,

@@ -37,6 +37,11 @@ bool AddServiceDescriptor(PsiItem& tagItem, const std::uint8_t* d, std::size_t l
 
 PsiParseResult ParseSdtToTree(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,
                               std::size_t length) {
+  return ParseSdtToTreeShowing(tree, summary, bytes, length, std::size_t(summary.programCount()));
+}
+
+PsiParseResult ParseSdtToTreeShowing(PsiFieldTree& tree, ProgramSummary& summary, const std::uint8_t* bytes,
+                                     std::size_t length, std::size_t maxServices) {
   PsiItem& node = tree.table(PsiTable::kSdt);
   node.ClearChildren();
   PsiParseResult result;
@@ -55,8 +60,8 @@ PsiParseResult ParseSdtToTree(PsiFieldTree& tree, ProgramSummary& summary, const
 
   std::vector<std::pair<std::uint16_t, std::string>> names;
   std::size_t at = 11;
-  int shown = 0;
-  while (shown < summary.programCount() && at < section->crcOffset) {
+  std::size_t shown = 0;
+  while (shown < maxServices && at < section->crcOffset) {
     if (section->crcOffset - at < 5) {
       result.diagnostic = Overrun("SDT", "a service entry");
       return result;

@@ -4,6 +4,7 @@
 
 #include "link/Crc32Mpeg2.h"
 #include "psi/PsiFieldEdit.h"
+#include "psi/PsiStructuralEdits.h"
 #include "psi/PsiSectionParsers.h"
 #include "PsiSectionFixtures.h"
 #include "PsiTreeHelpers.h"
@@ -231,6 +232,79 @@ TEST(PsiBuild, PatCutAt128EntriesIsNotRebuiltIntoACorruptSection) {
   const Built built = BuildBytes(*p.node);
   EXPECT_FALSE(built.result.ok());
   EXPECT_NE(built.result.error.find("section_length"), std::string::npos) << built.result.error;
+}
+
+// A CA descriptor too short for its CA fields, then a fifth descriptor: every
+// descriptor is shown and the section rebuilds byte for byte. It once read
+// the short descriptor's fields from the next one and dropped the fifth, the
+// two errors cancelling in the length check, and a different section was built.
+TEST(PsiBuild, CatWithAShortCaDescriptorRebuildsByteForByte) {
+  const Bytes section = MakeCat(Concat({Descriptor(0x09, {0xAA, 0xBB}), CaDescriptor(0x0100, 0x20),
+                                        CaDescriptor(0x0200, 0x21), CaDescriptor(0x0300, 0x22), Descriptor(0x09, {})}));
+  Parsed p;
+  Parse(p, section);
+  const PsiItem* descriptors = FindItem(*p.node, "descriptors");
+  ASSERT_EQ(descriptors->childCount(), 5u);
+  const PsiItem& shortOne = descriptors->child(0);
+  ASSERT_EQ(shortOne.childCount(), 2u);
+  EXPECT_EQ(shortOne.child(1).label(), "descriptor_data(hex)(2bytes)0x:aabb");
+  EXPECT_EQ(p.summary.caSystems.size(), 3u);
+  const Built built = BuildBytes(*p.node);
+  ASSERT_TRUE(built.result.ok()) << built.result.error;
+  EXPECT_EQ(built.bytes, section);
+}
+
+// Trees whose length fields disagree with their fields while section_length
+// still adds up: the built bytes would read back as another tree, so the
+// build is refused.
+TEST(PsiBuild, TreeThatWouldReadBackDifferentlyIsRefused) {
+  struct Case {
+    const char* what;
+    Bytes section;
+    const char* item;
+    std::size_t nth;
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"CAT descriptor swallowing the next one",
+       MakeCat(Concat({CaDescriptor(0x0100, 0x20, Bytes(6, 0x11)), CaDescriptor(0x0200, 0x21)})), "descriptor_length",
+       0, "10"},
+      {"CAT descriptor shorter than its fields", MakeCat(Concat({CaDescriptor(0x0100, 0x20), CaDescriptor(0x0200, 0x21)})),
+       "descriptor_length", 0, "02"},
+      {"PMT es_info_length", MakePmt(1, 0x100, {}, {{0x02, 0x101, Descriptor(0x52, {1})}, {0x03, 0x102, {}}}),
+       "es_info_length", 0, "002"},
+      {"SDT service_name_length", MakeSdt({{1, ServiceDescriptor("P", "Name")}, {2, {}}}), "service_name_length", 0,
+       "02"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    Parsed p;
+    Parse(p, tc.section);
+    PsiItem* item = FindItem(*p.node, tc.item, tc.nth);
+    ASSERT_NE(item, nullptr);
+    item->setValue(tc.value);  // not the operator's edit: a tree made inconsistent on purpose
+    const Built built = BuildBytes(*p.node);
+    EXPECT_FALSE(built.result.ok());
+    EXPECT_NE(built.result.error.find("read back"), std::string::npos) << built.result.error;
+    EXPECT_EQ(built.result.length, 0u);
+  }
+}
+
+// The operator's own edits read back as the same tree: a descriptor added in
+// the generic form that the CAT shows with its CA fields, upper-case digits,
+// a value typed with "0x".
+TEST(PsiBuild, EditedTreesStillBuild) {
+  Parsed p;
+  Parse(p, MakeCat(CaDescriptor(0x0100, 0x20)));
+  ASSERT_TRUE(InsertDescriptor(*FindItem(*p.node, "descriptors"), 0x09, "0B00E123FF").applied());
+  ASSERT_TRUE(ApplyFieldEdit(*FindItem(*p.node, "ca_system_id"), "ABCD").applied());
+  ASSERT_TRUE(ApplyFieldEdit(*FindItem(*p.node, "version_number"), "0x1f").applied());
+  const Built built = BuildBytes(*p.node);
+  ASSERT_TRUE(built.result.ok()) << built.result.error;
+  Bytes expected = MakeCat(Concat({CaDescriptor(0xABCD, 0x20), CaDescriptor(0x0B00, 0x0123, {0xFF})}));
+  expected[5] = 0xFF;  // version 0x1f, current
+  AppendCrc32(expected.data(), expected.size() - 4);
+  EXPECT_EQ(built.bytes, expected);
 }
 
 }  // namespace

@@ -105,12 +105,13 @@ TEST(PsiParse, LongServiceNamesAreShownWholeAndSummarisedAt31Bytes) {
   EXPECT_EQ(c.summary.programs[0].serviceName, std::string(31, 'N'));
 }
 
-TEST(PsiParse, CatShowsAtMostFourCaDescriptors) {
+// The tree shows every descriptor; the summary keeps the first four CA systems.
+TEST(PsiParse, CatShowsEveryDescriptorAndSummarisesFour) {
   Codec c;
   Bytes descriptors;
   for (int i = 0; i < 6; ++i) descriptors = Concat({descriptors, CaDescriptor(std::uint16_t(0x0100 + i), 0x1000)});
   ASSERT_TRUE(c.Cat(MakeCat(descriptors)).shown);
-  EXPECT_EQ(FindItem(c.tree.table(PsiTable::kCat), "descriptors")->childCount(), 4u);
+  EXPECT_EQ(FindItem(c.tree.table(PsiTable::kCat), "descriptors")->childCount(), 6u);
   ASSERT_EQ(c.summary.caSystems.size(), 4u);
   EXPECT_EQ(c.summary.caSystems[3].caSystemId, 0x0103);
 }

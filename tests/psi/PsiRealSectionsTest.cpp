@@ -20,9 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Sections the tree cannot show whole, and why. Their rebuild must be
 // refused (never a section that silently differs from the received one).
-const std::map<std::string, std::string> kNotCovered = {
-    {"test-030-cat-b2907aab67.bin", "holds more than the 4 CA descriptors the CAT tree shows"},
-};
+// None today: the CAT tree once showed only 4 CA descriptors and
+// test-030-cat-b2907aab67.bin (which holds more) was listed here.
+const std::map<std::string, std::string> kNotCovered = {};
 
 fs::path SectionFolder() { return fs::path(SOLMARAN_SOURCE_DIR) / "tests" / "data" / "psi"; }
 
