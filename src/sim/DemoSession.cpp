@@ -11,30 +11,14 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// Identification codes and versions differ per device, so the information
-// list shows something to tell them apart.
-SimDeviceConfig SimConfigFor(const DemoDevice& d, std::size_t index) {
-  SimDeviceConfig config;
-  config.name = d.deviceName;
-  config.typeCode = d.typeCode;
-  config.address = d.ipAddress;
-  config.port = d.port;
-  constexpr std::uint8_t kMinors[] = {0x01, 0x05, 0x10, 0x21, 0x32};
-  const auto n = std::uint8_t(index);
-  config.version = {std::uint8_t(1 + n % 3), kMinors[n % 5], std::uint8_t(2 + n % 2), kMinors[(n + 2) % 5]};
-  if (index % 4 == 0) config.identificationCode = {0x20, 0x24, n, 0x5A};
-  return config;
-}
-
 // Serves the demo devices on `port` (0: the first device's system-picked
 // port for all). False when a device could not be added.
 bool Serve(DeviceSimulator& sim, std::vector<DemoDevice>& devices, std::uint16_t port, std::string* error) {
   sim.RemoveAllDevices();
   for (auto& d : devices) d.port = port;
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    DemoDevice& d = devices[i];
+  for (DemoDevice& d : devices) {
     if (!d.served) continue;
-    const SimDevicePtr served = sim.AddDevice(SimConfigFor(d, i), error);
+    const SimDevicePtr served = sim.AddDevice(DemoSimConfig(d), error);
     if (!served) return false;
     if (port == 0) {
       port = served->port();

@@ -279,7 +279,7 @@ void DeviceSimulator::HandleDatagram(SimPortSocket& socket, const std::uint8_t* 
   {
     std::lock_guard lock(device->mutex());
     if (!device->AdmitRequest(peer)) return;
-    if (const SimCommandHandler* handler = behaviours_.Find(device->typeCode(), view.command()))
+    if (const SimCommandHandler* handler = behaviours_.Find(device->typeCode(), view.command(), view.payload()))
       (*handler)(device->LockedState(), SimRequest{view.header(), view.payload()}, out);
   }
   Deliver(device, peer, out);

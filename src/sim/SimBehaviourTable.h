@@ -2,30 +2,64 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
+#include "sim/SimRecord.h"
 #include "sim/SimReplies.h"
 
 using SimCommandHandler = std::function<void(SimDeviceState&, const SimRequest&, SimReplies&)>;
 
-// Which behaviour answers a command: first a handler registered for the
-// device's type code and the command, then one registered for the command on
-// every type, then the fallback (the settings store by default). Families
-// register their handlers when their pages are built.
+// Which behaviour answers a request:
+//  1. a read registered for the device's type, the command and the exact
+//     request bytes the read carries (a type that registered such reads for a
+//     command ignores a request carrying other bytes: it is not a write);
+//  2. a handler registered for the type and the command;
+//  3. one registered for the command on every type;
+//  4. the fallback (the settings store by default).
+// A family registers its records (codes, request bytes, defaults) in one
+// place with RegisterRecord; the reads and writes of the record follow.
 class SimBehaviourTable {
  public:
+  SimBehaviourTable();
+
   void Register(std::uint8_t command, SimCommandHandler handler);
   void Register(std::uint16_t typeCode, std::uint8_t command, SimCommandHandler handler);
+  void RegisterRead(std::uint16_t typeCode, std::uint8_t command, std::vector<std::uint8_t> request,
+                    SimCommandHandler handler);
   void SetFallback(SimCommandHandler handler) { fallback_ = std::move(handler); }
 
-  // Null when nothing answers the command.
-  const SimCommandHandler* Find(std::uint16_t typeCode, std::uint8_t command) const;
+  // Registers the record and the handlers that read and write it. A family
+  // that answers a record's read in its own way registers that handler after.
+  void RegisterRecord(std::uint16_t typeCode, SimRecord record);
+  // The records registered for a type, in registration order.
+  std::span<const SimRecord> Records(std::uint16_t typeCode) const;
+
+  // Null when nothing answers the request.
+  const SimCommandHandler* Find(std::uint16_t typeCode, std::uint8_t command,
+                               std::span<const std::uint8_t> payload = {}) const;
 
  private:
+  struct RequestRead {
+    std::vector<std::uint8_t> request;
+    SimCommandHandler handler;
+  };
+  using RecordsByType = std::map<std::uint16_t, std::vector<SimRecord>>;
+
+  std::unordered_map<std::uint32_t, std::vector<RequestRead>> byRequest_;
   std::unordered_map<std::uint32_t, SimCommandHandler> byTypeAndCommand_;
   std::array<SimCommandHandler, 256> byCommand_{};
   SimCommandHandler fallback_;
+  SimCommandHandler ignore_;
+  // Shared with the write handlers, which look the record up when a write comes.
+  std::shared_ptr<RecordsByType> records_;
 };
+
+// The payload a read of `record` answers with on this device.
+std::vector<std::uint8_t> SimRecordPayload(const SimDeviceState& state, const SimRecord& record);
 
 // The standard table: link codes (poll, version, configuration operations),
 // the configuration transfer, the settings store for page commands, and every

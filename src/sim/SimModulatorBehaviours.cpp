@@ -77,24 +77,26 @@ constexpr ModulatorType kModulators[] = {
     {0x4111, MuxQamDefaults, false}, // ASI QAM Modulator(Multiplexer)
 };
 
-void Read(const ModulatorType& type, SimDeviceState& state, SimReplies& out) {
-  std::vector<std::uint8_t> payload = state.settings.Stored(P::kWriteCommand).value_or(type.defaults());
-  if (type.hasShortForm && state.config.shortModulatorReply && payload.size() > P::kShortSize)
-    payload.resize(P::kShortSize);
-  out.Reply(P::kReadCommand, 1, 1, std::move(payload));
-}
-
-void Write(SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-  state.settings.Write(P::kWriteCommand, request.payload);
-  out.Reply(P::kWriteCommand, 1, 1, {});
+// Devices configured for the older form answer with its first 32 bytes.
+void ReadShortFormToo(const SimRecord& record, SimDeviceState& state, SimReplies& out) {
+  std::vector<std::uint8_t> payload = SimRecordPayload(state, record);
+  if (state.config.shortModulatorReply && payload.size() > P::kShortSize) payload.resize(P::kShortSize);
+  out.Reply(record.readCode, 1, 1, std::move(payload));
 }
 
 }  // namespace
 
 void RegisterSimModulatorBehaviours(SimBehaviourTable& table) {
   for (const ModulatorType& type : kModulators) {
-    table.Register(type.typeCode, P::kReadCommand,
-                   [type](SimDeviceState& state, const SimRequest&, SimReplies& out) { Read(type, state, out); });
-    table.Register(type.typeCode, P::kWriteCommand, Write);
+    SimRecord settings;
+    settings.readCode = P::kReadCommand;
+    settings.writeCode = P::kWriteCommand;
+    settings.defaults = type.defaults();
+    table.RegisterRecord(type.typeCode, settings);
+    if (type.hasShortForm)
+      table.Register(type.typeCode, P::kReadCommand, [settings](SimDeviceState& state, const SimRequest&,
+                                                                 SimReplies& out) {
+        ReadShortFormToo(settings, state, out);
+      });
   }
 }

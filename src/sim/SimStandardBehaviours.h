@@ -2,7 +2,9 @@
 #include "sim/SimBehaviourTable.h"
 
 // Registrars of the standard table. Each family of devices adds one here and
-// to the list in StandardSimBehaviours when its pages gain device behaviour.
+// to the list in StandardSimBehaviours when its pages gain device behaviour;
+// the family's registrar declares its records and their defaults
+// (SimBehaviourTable::RegisterRecord) in one place.
 void RegisterSimLinkBehaviours(SimBehaviourTable& table);      // poll, version, configuration operations
 void RegisterSimTransferBehaviours(SimBehaviourTable& table);  // configuration export, erase, import
 void RegisterSimSettingsStore(SimBehaviourTable& table);       // page commands: write stores, read returns

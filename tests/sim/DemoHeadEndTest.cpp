@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "sim/DemoHeadEnd.h"
@@ -28,6 +29,24 @@ TEST(DemoHeadEnd, IsAVariedLoopbackHeadEndWithOneSilentDevice) {
   EXPECT_GE(types.size(), 10u);
   EXPECT_EQ(addresses.size(), devices.size());
   EXPECT_EQ(silent, 1);
+  // Each type once: a family adds a device only for a type the demo lacks.
+  EXPECT_EQ(types.size(), devices.size());
+}
+
+TEST(DemoHeadEnd, ItsRowsGiveTheSimulatedDevicesTheirAnswers) {
+  const auto devices = DemoHeadEndDevices(2009);
+  std::set<std::array<std::uint8_t, 4>> versions;
+  for (const auto& d : devices) {
+    const SimDeviceConfig config = DemoSimConfig(d);
+    EXPECT_EQ(config.typeCode, d.typeCode);
+    EXPECT_EQ(config.address, d.ipAddress);
+    EXPECT_EQ(config.port, 2009);
+    EXPECT_EQ(config.identificationCode, d.identificationCode);
+    versions.insert(config.version);
+  }
+  EXPECT_GE(versions.size(), 5u);
+  // The multiplexing QAM modulator, whose tabs bind two pages, is there.
+  EXPECT_TRUE(std::any_of(devices.begin(), devices.end(), [](const DemoDevice& d) { return d.typeCode == 0x4111; }));
 }
 
 TEST(DemoHeadEnd, InventoryHoldsEveryDeviceUnderItsNode) {

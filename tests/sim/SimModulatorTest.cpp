@@ -14,7 +14,7 @@ std::vector<SimReply> Ask(const SimBehaviourTable& table, SimDeviceState& state,
                           const std::vector<std::uint8_t>& payload = {}) {
   SimRequest request{{state.config.typeCode, 1, 1, command, std::uint16_t(payload.size())}, payload};
   SimReplies out;
-  const SimCommandHandler* handler = table.Find(state.config.typeCode, command);
+  const SimCommandHandler* handler = table.Find(state.config.typeCode, command, payload);
   EXPECT_NE(handler, nullptr);
   if (handler) (*handler)(state, request, out);
   return out.replies();
