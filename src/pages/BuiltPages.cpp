@@ -1,5 +1,9 @@
 #include "pages/framework/PageRegistry.h"
 #include "pages/modulator/ModulatorPages.h"
+#include "pages/mux/MuxPages.h"
 
 // Each page family registers its classes here, one line per family.
-void RegisterBuiltPages(PageRegistry& registry) { RegisterModulatorPages(registry); }
+void RegisterBuiltPages(PageRegistry& registry) {
+  RegisterModulatorPages(registry);
+  RegisterMuxPages(registry);
+}

@@ -43,7 +43,7 @@ PsiParseResult ParsePatToTree(PsiFieldTree& tree, ProgramSummary& summary, const
     entry.AddChild(FormatLabel(network ? "network_id(13bits)0x:%04x" : "pid(13bits)0x:%04x", pid),
                    13 | FIELD_EDITABLE);
     if (!network) {
-      ProgramRecord record;
+      ProgramSummaryEntry record;
       record.programNumber = std::uint16_t(number);
       record.pmtPid = std::uint16_t(pid);
       summary.programs.push_back(record);

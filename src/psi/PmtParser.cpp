@@ -64,7 +64,7 @@ PsiParseResult ParsePmtToTree(PsiFieldTree& tree, ProgramSummary& summary, const
   }
   AddCrcItem(staging, *section);
   PublishTable(node, staging, result);
-  if (ProgramRecord* program = summary.FindProgram(std::uint16_t(s[3] << 8 | s[4]))) {
+  if (ProgramSummaryEntry* program = summary.FindProgram(std::uint16_t(s[3] << 8 | s[4]))) {
     program->pcrPid = std::uint16_t(pcrPid);
     program->streams = std::move(streams);
   }

@@ -12,7 +12,7 @@ struct ProgramStream {
   std::uint16_t elementaryPid = 0;
 };
 
-struct ProgramRecord {
+struct ProgramSummaryEntry {
   std::uint16_t programNumber = 0;
   std::uint16_t pmtPid = 0;
   std::uint16_t pcrPid = 0;
@@ -29,11 +29,11 @@ struct ProgramSummary {
   static constexpr std::size_t kMaxServiceName = 31;
   static constexpr std::size_t kMaxCaSystems = 4;
 
-  std::vector<ProgramRecord> programs;  // PAT order, program_number not 0
+  std::vector<ProgramSummaryEntry> programs;  // PAT order, program_number not 0
   std::vector<CaSystemRecord> caSystems;
 
   int programCount() const { return int(programs.size()); }
-  ProgramRecord* FindProgram(std::uint16_t programNumber) {
+  ProgramSummaryEntry* FindProgram(std::uint16_t programNumber) {
     for (auto& program : programs)
       if (program.programNumber == programNumber) return &program;
     return nullptr;

@@ -112,6 +112,6 @@ PsiParseResult ParseSdtToTreeShowing(PsiFieldTree& tree, ProgramSummary& summary
   AddCrcItem(staging, *section);
   PublishTable(node, staging, result);
   for (auto& [serviceId, name] : names)
-    if (ProgramRecord* program = summary.FindProgram(serviceId)) program->serviceName = std::move(name);
+    if (ProgramSummaryEntry* program = summary.FindProgram(serviceId)) program->serviceName = std::move(name);
   return result;
 }

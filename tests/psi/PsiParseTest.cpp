@@ -169,7 +169,7 @@ TEST(PsiParse, PmtFillsItsProgramNodeAndTheSummary) {
   EXPECT_EQ(node->child(14).label(), "program_info_length(12bits)0x:006");
   EXPECT_EQ(FindItem(*node, "descriptor_data")->label(), "descriptor_data(hex)(4bytes)0x:01020304");
   EXPECT_EQ(FindItem(*node, "components")->childCount(), 2u);
-  const ProgramRecord& program = c.summary.programs[0];
+  const ProgramSummaryEntry& program = c.summary.programs[0];
   EXPECT_EQ(program.pcrPid, 0x101);
   ASSERT_EQ(program.streams.size(), 2u);
   EXPECT_EQ(program.streams[1].streamType, 0x04);

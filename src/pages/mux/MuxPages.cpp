@@ -1,0 +1,6 @@
+#include "pages/mux/MuxPages.h"
+
+#include "pages/framework/PageRegistry.h"
+
+// One line per page class of the family, as each is built.
+void RegisterMuxPages(PageRegistry&) {}
