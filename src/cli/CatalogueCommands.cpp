@@ -4,6 +4,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliSupport.h"
 #include "model/DeviceCatalogue.h"
+#include "pages/BuiltPageClasses.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ void PrintCatalogue(bool json) {
       auto pages = nlohmann::json::array();
       for (std::size_t p = 0; p < t.tabCount(); ++p) {
         const auto tab = t.tab(p);
-        pages.push_back({{"title", tab.title}, {"class", tab.pageClass}, {"parameter", tab.parameter}});
+        pages.push_back({{"title", tab.title},
+                         {"class", tab.pageClass},
+                         {"parameter", tab.parameter},
+                         {"built", IsPageClassBuilt(tab.pageClass)}});
       }
       out.push_back({{"position", i}, {"code", HexCode(t.typeCode)}, {"name", t.name},
                      {"singlePage", t.isSinglePage()}, {"pages", pages}});
@@ -38,6 +42,7 @@ void PrintCatalogue(bool json) {
       const auto tab = t.tab(p);
       if (p) pages += "; ";
       pages += "\"" + std::string(tab.title) + "\" " + std::string(tab.pageClass) + " " + std::to_string(tab.parameter);
+      if (!IsPageClassBuilt(tab.pageClass)) pages += " (not built)";
     }
     table.rows.push_back({std::to_string(i), HexCode(t.typeCode), std::string(t.name), pages});
   }
@@ -47,7 +52,7 @@ void PrintCatalogue(bool json) {
 }  // namespace
 
 void RegisterCatalogueCommands(CLI::App& app) {
-  auto* cmd = app.add_subcommand("catalogue", "List every device type with its code and pages");
+  auto* cmd = app.add_subcommand("catalogue", "List every device type with its code and pages (and which pages are built)");
   auto json = std::make_shared<bool>(false);
   cmd->add_flag("--json", *json, "Print JSON");
   cmd->callback([json] { PrintCatalogue(*json); });

@@ -20,6 +20,12 @@ bool PageRegistry::IsRegistered(std::string_view pageClass) const {
   return factories_.find(pageClass) != factories_.end();
 }
 
+std::vector<std::string> PageRegistry::Classes() const {
+  std::vector<std::string> classes;
+  for (const auto& [pageClass, factory] : factories_) classes.push_back(pageClass);
+  return classes;
+}
+
 QString PageRegistry::PlaceholderText(std::string_view pageClass) {
   return QStringLiteral("The page %1 is not available in this version.")
       .arg(QString::fromUtf8(pageClass.data(), qsizetype(pageClass.size())));

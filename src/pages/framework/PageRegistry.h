@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CFormTemplateView;
 class PageServices;
@@ -20,6 +21,8 @@ class PageRegistry {
 
   void Register(std::string_view pageClass, Factory factory);
   bool IsRegistered(std::string_view pageClass) const;
+  // Every registered class, in name order.
+  std::vector<std::string> Classes() const;
   CFormTemplateView* Create(std::string_view pageClass, PageServices& services, int parameter, QWidget* parent) const;
 
   static QString PlaceholderText(std::string_view pageClass);
