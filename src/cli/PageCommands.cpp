@@ -25,6 +25,10 @@ std::string_view FormatName(FieldFormat format) {
     case FieldFormat::kScaled: return "scaled";
     case FieldFormat::kList: return "list";
     case FieldFormat::kBytes: return "bytes";
+    case FieldFormat::kFlags: return "flags";
+    case FieldFormat::kIpv4: return "ipv4";
+    case FieldFormat::kMac: return "mac";
+    case FieldFormat::kText: return "text";
   }
   return "decimal";
 }

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wire/FieldResult.h"
 #include "wire/WireField.h"
@@ -18,6 +19,26 @@ std::string FormatFieldValueWithUnit(const WireField& field, std::uint32_t value
 std::string FieldRangeText(const WireField& field);
 // The label, or the name when there is no label.
 std::string_view FieldCaption(const WireField& field);
+
+// Text of the byte formats: hexadecimal (kBytes), "00-1a-2b-3c-4d-5e" (kMac),
+// the text up to its zero converted from GBK (kText; bytes that are not GBK
+// show as hexadecimal in angle brackets).
+std::string FormatFieldBytes(const WireField& field, std::span<const std::uint8_t> bytes);
+// The field's `width` bytes from text, strictly: 2 x width hexadecimal digits,
+// six hex pairs joined by ":" or "-", or text that converts to GBK within the
+// field's limit (zero-padded). A secret field's text is never repeated in the
+// refusal.
+FieldResult ParseFieldBytes(const WireField& field, std::string_view text, std::vector<std::uint8_t>& bytes);
+
+// The bits a kFlags field names.
+std::uint32_t NamedFlagBits(const WireField& field);
+
+// Empty when `value` is one the field allows; else a short note of what is
+// wrong ("not in list", "above 99999.999 MHz") for dumps and tools.
+std::string FieldValueProblem(const WireField& field, std::uint32_t value);
+
+// What a dump shows in place of a secret value.
+inline constexpr std::string_view kSecretText = "(secret)";
 
 // Refuses a value outside the field's range with a message naming the field
 // and its range; nothing is ever cut to fit.

@@ -149,10 +149,13 @@ TEST(WireRecord, CountFromTheWireIsBoundedByStorageAndBytes) {
   EXPECT_EQ(record.ElementCount(kArrays[0]), 4u);
   EXPECT_EQ(record.Encode().size(), 24u);
   bytes[11] = 3;
-  bytes.resize(16);  // a third record did not arrive: its bytes stay zero
+  bytes.resize(16);  // one whole record and one byte of the second arrived
   record = *WireRecord::Decode(kCounted, bytes);
-  EXPECT_EQ(record.ElementCount(kArrays[0]), 3u);
-  EXPECT_EQ(record.GetElement(kArrays[0], 2, kRecordFields[0]), 0u);
+  EXPECT_EQ(record.ElementCount(kArrays[0]), 1u) << "records that did not arrive are not counted";
+  EXPECT_EQ(record.GetElement(kArrays[0], 1, kRecordFields[0]), 0u);
+  std::string text;
+  EXPECT_FALSE(record.GetText("streams[1].pid", text));
+  EXPECT_EQ(record.Encode().size(), 15u) << "a write carries only the record that arrived";
 }
 
 TEST(WireRecord, TailCountsOnlyWhenWhole) {
