@@ -82,3 +82,12 @@ constexpr std::array<WireField, N + M> JoinFields(const std::array<WireField, N>
   for (std::size_t i = 0; i < M; ++i) out[N + i] = b[i];
   return out;
 }
+
+// The same fields `by` bytes further on: a record that another form carries
+// behind a longer head.
+template <std::size_t N>
+constexpr std::array<WireField, N> ShiftFields(const std::array<WireField, N>& fields, std::size_t by) {
+  std::array<WireField, N> out = fields;
+  for (auto& f : out) f.offset += by;
+  return out;
+}

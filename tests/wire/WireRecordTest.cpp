@@ -198,6 +198,23 @@ TEST(WireLayoutRegistry, EveryLayoutIsFoundByNameAndConsistent) {
         EXPECT_NE(layout->FindField(f.copyOf), nullptr) << layout->name << "." << f.name;
       }
     }
+    // Every record an array may hold lies inside the layout and clear of
+    // the layout's own fields (a selector marker behind the streams, say).
+    for (const auto& a : layout->arrays) {
+      ASSERT_GT(a.maxCount, 0u) << layout->name << "." << a.name;
+      for (const auto& f : a.fields) EXPECT_LE(f.end(), a.stride) << layout->name << "." << a.name << "." << f.name;
+      const std::size_t first = a.PositionOf(0), end = a.PositionOf(a.maxCount - 1) + a.stride;
+      EXPECT_LE(end, layout->size) << layout->name << "." << a.name;
+      for (const auto& f : layout->fields)
+        for (std::size_t i = 0; i < a.maxCount; ++i) {
+          const std::size_t at = a.PositionOf(i);
+          EXPECT_TRUE(f.end() <= at || f.offset >= at + a.stride)
+              << layout->name << "." << f.name << " overlaps " << a.name << "[" << i << "]";
+        }
+      EXPECT_LT(first, end);
+    }
+    for (const auto* frame : {&layout->request, &layout->writePrefix, &layout->writeSuffix})
+      for (const auto& f : frame->fields) EXPECT_LE(f.end(), frame->size()) << layout->name << "." << f.name;
   }
   EXPECT_EQ(FindWireLayout("NoSuchLayout"), nullptr);
 }
