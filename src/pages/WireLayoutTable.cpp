@@ -20,6 +20,7 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SasCasEntry::Layout(),
       &SasCaBlock::Layout(),
       &SasMuxProgramRecord::Layout(),
+      &SasMuxProgramRecord::InputProgramLayout(),
       &SasQam16ProgramRecord::Layout(),
   };
   return kLayouts;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "pages/scrambler/SasProgramFields.h"
 #include "wire/WireLayout.h"
@@ -25,6 +26,21 @@ inline constexpr WireRecordArray kStreams{.name = "streams",
                                          .countField = "streamCount",
                                          .fields = SasProgramFields::kStreamFields};
 
+// The record on its own.
 const WireLayout& Layout();
+
+// One program of one input as the multi-input multiplex page reads it: 0x21
+// with [input, program, 0]; the reply repeats input and program, gives the
+// input's program count and then the record; 0x23 writes [input, program, 0]
+// and the record.
+constexpr std::uint8_t kReadCommand = 0x21;
+constexpr std::uint8_t kWriteCommand = 0x23;
+constexpr std::size_t kReplyOffset = 3;
+constexpr std::size_t kMaxInputs = 64;
+inline constexpr WireField kRequestFields[] = {
+    {.name = "input", .label = "Input", .offset = 0, .maximum = kMaxInputs - 1},
+    {.name = "program", .label = "Program index", .offset = 1},
+};
+const WireLayout& InputProgramLayout();
 
 }  // namespace SasMuxProgramRecord
