@@ -11,7 +11,8 @@
 // Text of a field's value as tools and dumps show it, and the checked reverse.
 
 // "474.250" (scaled), "0x1A2B" (hex), "64QAM" (list; a value outside the list
-// shows as its number), "12" (decimal).
+// shows as its number), "12" (decimal), "PAT,SDT,0x40" (flags; unnamed bits
+// as a number, "none" for no bit), "192.168.1.10" (IPv4).
 std::string FormatFieldValue(const WireField& field, std::uint32_t value);
 // The same with the unit appended where there is one ("474.250 MHz").
 std::string FormatFieldValueWithUnit(const WireField& field, std::uint32_t value);
@@ -45,5 +46,7 @@ inline constexpr std::string_view kSecretText = "(secret)";
 FieldResult CheckFieldValue(const WireField& field, std::uint64_t value);
 // Parses strictly (decimal or 0x-hex for plain numbers, hexadecimal for hex
 // fields, at most `decimals` fraction digits for scaled ones, a name or a
-// listed number for lists) and range checks.
+// listed number for lists, names joined by "," or "none" for flags, four
+// decimal octets of 1 to 3 digits for IPv4 addresses) and range checks. A
+// flags value holds only the named bits: the caller keeps the others.
 FieldResult ParseFieldText(const WireField& field, std::string_view text, std::uint32_t& value);
