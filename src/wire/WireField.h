@@ -17,6 +17,11 @@ enum class FieldFormat : std::uint8_t {
   kScaled,   // fixed point: value / 10^decimals, with a unit (kHz shown as MHz, 0.1 dB as dB)
   kList,     // the value selects an entry of `values`
   kBytes,    // opaque bytes, shown as hexadecimal
+  kFlags,    // named bits: `values` hold one mask each; setting by names changes
+             // only the named bits, every other bit stays as read
+  kIpv4,     // four bytes in network order (first octet first), dotted decimal
+  kMac,      // six bytes, "00-1a-2b-3c-4d-5e"; typed with ":" or "-"
+  kText,     // fixed-width GBK text, zero-terminated, at most `textLimit` bytes
 };
 
 // What an encode does with the field.
@@ -45,8 +50,18 @@ struct WireField {
   std::uint32_t maximum = 0xFFFFFFFF;  // capped by the width
   FieldRole role = FieldRole::kValue;
   std::string_view copyOf = {};  // encoded as a copy of the named field (a value the device wants twice)
+  std::size_t textLimit = 0;     // kText: most bytes of text; 0 keeps room for the zero (width - 1)
+  // Keys, passwords and the like: never written to events, the event log
+  // file, messages or traces, and shown by tools only when asked to.
+  bool secret = false;
 
-  bool isNumber() const { return format != FieldFormat::kBytes; }
+  bool isNumber() const {
+    return format != FieldFormat::kBytes && format != FieldFormat::kMac && format != FieldFormat::kText;
+  }
+  std::size_t effectiveTextLimit() const {
+    const std::size_t room = width > 0 ? width - 1 : 0;
+    return textLimit == 0 || textLimit > room ? room : textLimit;
+  }
   std::uint32_t widthMaximum() const {
     return width >= 4 ? 0xFFFFFFFFu : (std::uint32_t(1) << (8 * width)) - 1;
   }
@@ -56,7 +71,12 @@ struct WireField {
 
 // A run of equal records inside a layout: `count` records of `stride` bytes
 // from `offset`, the count either fixed or taken from a field of the layout
-// (then bounded by `maxCount` and by the bytes received).
+// (then bounded by `maxCount`, by the storage and by the bytes received).
+//
+// Grouped arrays hold `perGroup` records per group with groups `groupStride`
+// bytes apart (four channels per module block, say); records are still
+// numbered straight through, channels[0..15], and a count field may count
+// groups instead of records.
 struct WireRecordArray {
   std::string_view name = {};
   std::size_t offset = 0;
@@ -64,4 +84,14 @@ struct WireRecordArray {
   std::size_t maxCount = 0;
   std::string_view countField = {};  // empty: always maxCount records
   std::span<const WireField> fields = {};  // offsets within one record
+  std::size_t perGroup = 0;        // 0: not grouped
+  std::size_t groupStride = 0;     // grouped: bytes from one group's first record to the next
+  bool countsGroups = false;       // grouped: the count field counts groups
+
+  bool grouped() const { return perGroup > 0; }
+  // Where record `index` starts, relative to the layout.
+  std::size_t PositionOf(std::size_t index) const {
+    if (!grouped()) return offset + index * stride;
+    return offset + (index / perGroup) * groupStride + (index % perGroup) * stride;
+  }
 };

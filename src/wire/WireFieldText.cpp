@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "model/Ipv4Address.h"
+#include "wire/GbkText.h"
+#include "wire/HexText.h"
+
 namespace {
 
 std::uint64_t PowerOfTen(unsigned n) {
@@ -51,9 +55,84 @@ bool ParseDigits(std::string_view text, unsigned base, std::uint64_t& value) {
   return true;
 }
 
+// The typed text is repeated so the operator sees what was refused, except
+// for a secret field, whose text must not reach a message.
 FieldResult NotANumber(const WireField& field, std::string_view text, std::string_view expected) {
-  return FieldResult::Refused(std::string(FieldCaption(field)) + ": \"" + std::string(text) + "\" is not " +
+  const std::string shown = field.secret ? "the text" : "\"" + std::string(text) + "\"";
+  return FieldResult::Refused(std::string(FieldCaption(field)) + ": " + shown + " is not " +
                               std::string(expected) + " (" + FieldRangeText(field) + ")");
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string HexNumber(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+std::string FormatFlags(const WireField& field, std::uint32_t value) {
+  std::string text;
+  std::uint32_t named = 0;
+  for (const auto& v : field.values) {
+    named |= v.value;
+    if (v.value != 0 && (value & v.value) == v.value) text += (text.empty() ? "" : ",") + std::string(v.name);
+  }
+  if (const std::uint32_t other = value & ~named) text += (text.empty() ? "" : ",") + HexNumber(other);
+  return text.empty() ? "none" : text;
+}
+
+// Names joined by ","; "none" or nothing for no flag.
+bool ParseFlags(const WireField& field, std::string_view text, std::uint64_t& value) {
+  value = 0;
+  text = Trimmed(text);
+  if (text.empty() || EqualNoCase(text, "none")) return true;
+  while (true) {
+    const auto comma = text.find(',');
+    const std::string_view name = Trimmed(text.substr(0, comma));
+    const NamedValue* found = nullptr;
+    for (const auto& v : field.values)
+      if (EqualNoCase(v.name, name)) found = &v;
+    if (!found) return false;
+    value |= found->value;
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// Six hexadecimal pairs joined by one separator, ":" or "-" throughout.
+bool ParseMac(std::string_view text, std::vector<std::uint8_t>& bytes) {
+  if (text.size() != 17) return false;
+  const char separator = text[2];
+  if (separator != ':' && separator != '-') return false;
+  bytes.clear();
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::size_t at = i * 3;
+    if (!IsHexDigit(text[at]) || !IsHexDigit(text[at + 1])) return false;
+    if (i < 5 && text[at + 2] != separator) return false;
+    bytes.push_back(HexPairToByte(text[at], text[at + 1]));
+  }
+  return true;
+}
+
+std::string FormatMac(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, i ? "-%02x" : "%02x", bytes[i]);
+    text += pair;
+  }
+  return text;
+}
+
+std::size_t TextLength(std::span<const std::uint8_t> bytes) {
+  std::size_t n = 0;
+  while (n < bytes.size() && bytes[n] != 0) ++n;
+  return n;
 }
 
 }  // namespace
@@ -62,21 +141,85 @@ std::string_view FieldCaption(const WireField& field) { return field.label.empty
 
 std::string FormatFieldValue(const WireField& field, std::uint32_t value) {
   switch (field.format) {
-    case FieldFormat::kHex: {
-      char text[16];
-      std::snprintf(text, sizeof text, "0x%X", value);
-      return text;
-    }
+    case FieldFormat::kHex:
+      return HexNumber(value);
     case FieldFormat::kScaled:
       return FormatScaled(value, field.decimals);
     case FieldFormat::kList:
       if (const auto* named = FindNamed(field, value)) return std::string(named->name);
       return std::to_string(value);
+    case FieldFormat::kFlags:
+      return FormatFlags(field, value);
+    case FieldFormat::kIpv4:
+      return FormatIpv4(value);
     case FieldFormat::kDecimal:
     case FieldFormat::kBytes:
+    case FieldFormat::kMac:
+    case FieldFormat::kText:
       break;
   }
   return std::to_string(value);
+}
+
+std::string FormatFieldBytes(const WireField& field, std::span<const std::uint8_t> bytes) {
+  if (field.format == FieldFormat::kMac && bytes.size() == 6) return FormatMac(bytes);
+  if (field.format == FieldFormat::kText) {
+    const auto text = bytes.first(TextLength(bytes));
+    if (auto utf8 = StrictGbkToUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())))
+      return *utf8;
+    return "<" + BytesToHexText(text.data(), text.size()) + ">";
+  }
+  return BytesToHexText(bytes.data(), bytes.size());
+}
+
+FieldResult ParseFieldBytes(const WireField& field, std::string_view text, std::vector<std::uint8_t>& bytes) {
+  const auto refuse = [&field] {
+    return FieldResult::Refused(std::string(FieldCaption(field)) + " must be " + FieldRangeText(field));
+  };
+  switch (field.format) {
+    case FieldFormat::kMac:
+      if (field.width != 6 || !ParseMac(text, bytes)) return refuse();
+      return FieldResult::Ok();
+    case FieldFormat::kText: {
+      if (text.find('\0') != std::string_view::npos) return refuse();
+      const auto gbk = StrictUtf8ToGbk(text);
+      if (!gbk)
+        return FieldResult::Refused(std::string(FieldCaption(field)) + " holds characters that GBK cannot write");
+      if (gbk->size() > field.effectiveTextLimit()) return refuse();
+      bytes.assign(gbk->begin(), gbk->end());
+      bytes.resize(field.width, 0);
+      return FieldResult::Ok();
+    }
+    case FieldFormat::kBytes:
+      if (!IsHexText(text) || text.size() != field.width * 2) return refuse();
+      bytes.clear();
+      HexTextToBytes(text, bytes);
+      return FieldResult::Ok();
+    default:
+      return FieldResult::Refused(std::string(FieldCaption(field)) + " holds a number, not bytes");
+  }
+}
+
+std::uint32_t NamedFlagBits(const WireField& field) {
+  std::uint32_t bits = 0;
+  if (field.format == FieldFormat::kFlags)
+    for (const auto& v : field.values) bits |= v.value;
+  return bits;
+}
+
+std::string FieldValueProblem(const WireField& field, std::uint32_t value) {
+  switch (field.format) {
+    case FieldFormat::kList:
+      return FindNamed(field, value) ? "" : "not in list";
+    case FieldFormat::kDecimal:
+    case FieldFormat::kHex:
+    case FieldFormat::kScaled:
+      if (value < field.minimum) return "below " + FormatFieldValueWithUnit(field, field.minimum);
+      if (value > field.effectiveMaximum()) return "above " + FormatFieldValueWithUnit(field, field.effectiveMaximum());
+      return "";
+    default:
+      return "";
+  }
 }
 
 std::string FormatFieldValueWithUnit(const WireField& field, std::uint32_t value) {
@@ -95,7 +238,23 @@ std::string FieldRangeText(const WireField& field) {
     }
     return text;
   }
-  if (field.format == FieldFormat::kBytes) return std::to_string(field.width) + " bytes of hexadecimal";
+  switch (field.format) {
+    case FieldFormat::kBytes:
+      return std::to_string(field.width) + " bytes of hexadecimal";
+    case FieldFormat::kFlags: {
+      std::string text = "none or any of ";
+      for (std::size_t i = 0; i < field.values.size(); ++i) text += (i ? ", " : "") + std::string(field.values[i].name);
+      return text + " joined by \",\"";
+    }
+    case FieldFormat::kIpv4:
+      return "an IPv4 address of four decimal octets 0 to 255";
+    case FieldFormat::kMac:
+      return "six hexadecimal pairs joined by \":\" or \"-\"";
+    case FieldFormat::kText:
+      return "text of at most " + std::to_string(field.effectiveTextLimit()) + " bytes in GBK";
+    default:
+      break;
+  }
   std::string text = FormatFieldValue(field, field.minimum) + " to " + FormatFieldValue(field, field.effectiveMaximum());
   if (!field.unit.empty()) text += " " + std::string(field.unit);
   return text;
@@ -115,7 +274,18 @@ FieldResult ParseFieldText(const WireField& field, std::string_view text, std::u
   std::uint64_t parsed = 0;
   switch (field.format) {
     case FieldFormat::kBytes:
+    case FieldFormat::kMac:
+    case FieldFormat::kText:
       return FieldResult::Refused(std::string(FieldCaption(field)) + " holds bytes, not a number");
+    case FieldFormat::kFlags:
+      if (!ParseFlags(field, text, parsed)) return NotANumber(field, text, "a set of named flags");
+      break;
+    case FieldFormat::kIpv4: {
+      const auto address = ParseIpv4(text);
+      if (!address) return NotANumber(field, text, "an IPv4 address");
+      parsed = *address;
+      break;
+    }
     case FieldFormat::kList:
       for (const auto& v : field.values)
         if (EqualNoCase(v.name, text)) {

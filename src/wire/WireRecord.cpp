@@ -4,20 +4,41 @@
 #include <cstring>
 
 #include "wire/HexText.h"
+#include "wire/WireFieldAccess.h"
 #include "wire/WireFieldText.h"
+#include "wire/WireFraming.h"
 
-WireRecord::WireRecord(const WireLayout& layout) : layout_(&layout), bytes_(layout.size, 0) {}
+WireRecord::WireRecord(const WireLayout& layout) : layout_(&layout), bytes_(layout.size, 0) {
+  for (const auto& a : layout.arrays) arrayLimits_.push_back(StorageRoom(a, bytes_.size()));
+}
+
+std::size_t WireRecord::StorageRoom(const WireRecordArray& array, std::size_t extent) const {
+  extent = std::min(extent, bytes_.size());
+  if (array.stride == 0) return 0;
+  // Records lie in ascending order, so the whole ones are a leading run.
+  std::size_t n = 0;
+  while (n < array.maxCount && array.PositionOf(n) + array.stride <= extent) ++n;
+  return n;
+}
 
 std::optional<WireRecord> WireRecord::Decode(const WireLayout& layout, std::span<const std::uint8_t> payload) {
-  if (payload.size() < layout.minimumLength) return std::nullopt;
+  if (CheckReplyFit(layout, payload) != ReplyFit::kFits) return std::nullopt;
+  const auto body = payload.subspan(layout.recordOffset);
   WireRecord record(layout);
-  record.received_ = std::min(payload.size(), layout.size);
+  record.received_ = std::min(body.size(), layout.size);
   // Without the whole tail only the fixed part counts; counted arrays take
   // whatever whole records arrived.
   const std::size_t copied =
       layout.arrays.empty() && !record.hasTail() ? layout.minimumLength : record.received_;
-  std::copy_n(payload.begin(), copied, record.bytes_.begin());
+  std::copy_n(body.begin(), copied, record.bytes_.begin());
+  for (std::size_t i = 0; i < layout.arrays.size(); ++i)
+    record.arrayLimits_[i] = record.StorageRoom(layout.arrays[i], record.received_);
   return record;
+}
+
+std::optional<WireRecord> WireRecord::Decode(const WireLayout& layout, const ReplyView& reply) {
+  if (CheckReplyFit(layout, reply) != ReplyFit::kFits) return std::nullopt;
+  return Decode(layout, reply.payload());
 }
 
 std::vector<std::uint8_t> WireRecord::Encode() const {
@@ -33,35 +54,55 @@ std::vector<std::uint8_t> WireRecord::Encode() const {
     for (std::size_t i = 0; i < count; ++i)
       for (const auto& f : a.fields)
         if (f.role == FieldRole::kZeroed)
-          std::fill_n(out.begin() + std::ptrdiff_t(a.offset + i * a.stride + f.offset), f.width, 0);
-    if (!a.countField.empty()) out.resize(std::max(layout_->minimumLength, a.offset + count * a.stride));
+          std::fill_n(out.begin() + std::ptrdiff_t(a.PositionOf(i) + f.offset), f.width, 0);
+    if (!a.countField.empty()) {
+      const std::size_t end = count == 0 ? a.offset : a.PositionOf(count - 1) + a.stride;
+      out.resize(std::max(layout_->minimumLength, end));
+    }
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> WireRecord::EncodeWrite(const WireFrameRecord* prefix, const WireFrameRecord* suffix) const {
+  const auto record = Encode();
+  const auto before = prefix ? prefix->bytes() : layout_->writePrefix.initial;
+  const auto after = suffix ? suffix->bytes() : layout_->writeSuffix.initial;
+  std::vector<std::uint8_t> out(before.begin(), before.end());
+  out.insert(out.end(), record.begin(), record.end());
+  out.insert(out.end(), after.begin(), after.end());
+  return out;
+}
+
+std::vector<std::uint8_t> WireRecord::EncodeReply() const {
+  std::vector<std::uint8_t> out(layout_->recordOffset, 0);
+  const auto record = Encode();
+  out.insert(out.end(), record.begin(), record.end());
+  for (const auto& g : layout_->replyGuards) {
+    if (out.size() <= g.offset) out.resize(g.offset + 1, 0);
+    out[g.offset] = std::uint8_t((out[g.offset] & ~g.mask) | (g.value & g.mask));
   }
   return out;
 }
 
 std::uint32_t WireRecord::GetAt(const WireField& field, std::size_t base) const {
-  const std::uint8_t* p = bytes_.data() + base + field.offset;
-  switch (field.width) {
-    case 1:
-      return p[0];
-    case 2:
-      return LoadU16(p, field.order);
-    case 4:
-      return LoadU32(p, field.order);
-    default:
-      return 0;  // byte fields have no number
-  }
+  return LoadFieldValue(bytes_, base, field);
 }
 
 FieldResult WireRecord::SetAt(const WireField& field, std::size_t base, std::uint64_t value) {
-  if (!field.isNumber() || (field.width != 1 && field.width != 2 && field.width != 4))
-    return FieldResult::Refused(std::string(FieldCaption(field)) + " holds bytes, not a number");
-  if (auto check = CheckFieldValue(field, value); !check) return check;
-  std::uint8_t* p = bytes_.data() + base + field.offset;
-  if (field.width == 1) p[0] = std::uint8_t(value);
-  else if (field.width == 2) StoreU16(p, std::uint16_t(value), field.order);
-  else StoreU32(p, std::uint32_t(value), field.order);
-  return FieldResult::Ok();
+  auto stored = StoreFieldValue(bytes_, base, field, value);
+  if (stored) CountWritten(field, base);
+  return stored;
+}
+
+void WireRecord::CountWritten(const WireField& field, std::size_t base) {
+  if (base != 0) return;
+  for (std::size_t i = 0; i < layout_->arrays.size(); ++i) {
+    const auto& a = layout_->arrays[i];
+    if (a.countField.empty() || a.countField != field.name) continue;
+    std::size_t wanted = GetAt(field, 0);
+    if (a.grouped() && a.countsGroups) wanted *= a.perGroup;
+    arrayLimits_[i] = std::max(arrayLimits_[i], std::min(wanted, StorageRoom(a, bytes_.size())));
+  }
 }
 
 std::span<const std::uint8_t> WireRecord::GetBytes(const WireField& field) const {
@@ -79,18 +120,19 @@ std::size_t WireRecord::ElementCount(const WireRecordArray& array) const {
   std::size_t count = array.maxCount;
   if (!array.countField.empty()) {
     const auto* field = layout_->FindField(array.countField);
-    count = field ? std::min<std::size_t>(Get(*field), array.maxCount) : 0;
+    count = field ? Get(*field) : 0;
+    if (field && array.grouped() && array.countsGroups) count *= array.perGroup;
   }
-  // Never more records than the storage holds.
-  const std::size_t room = array.stride == 0 || array.offset > bytes_.size()
-                               ? 0
-                               : (bytes_.size() - array.offset) / array.stride;
-  return std::min(count, room);
+  // Never more records than the storage holds or than arrived.
+  std::size_t limit = 0;
+  for (std::size_t i = 0; i < layout_->arrays.size(); ++i)
+    if (&layout_->arrays[i] == &array) limit = arrayLimits_[i];
+  return std::min({count, array.maxCount, limit});
 }
 
 std::uint32_t WireRecord::GetElement(const WireRecordArray& array, std::size_t index, const WireField& field) const {
   if (index >= ElementCount(array)) return 0;
-  return GetAt(field, array.offset + index * array.stride);
+  return GetAt(field, array.PositionOf(index));
 }
 
 FieldResult WireRecord::SetElement(const WireRecordArray& array, std::size_t index, const WireField& field,
@@ -98,7 +140,7 @@ FieldResult WireRecord::SetElement(const WireRecordArray& array, std::size_t ind
   if (index >= ElementCount(array))
     return FieldResult::Refused(std::string(array.name) + " has " + std::to_string(ElementCount(array)) +
                                 " records; there is no record " + std::to_string(index));
-  return SetAt(field, array.offset + index * array.stride, value);
+  return SetAt(field, array.PositionOf(index), value);
 }
 
 FieldResult WireRecord::Locate(std::string_view path, Located& out) const {
@@ -128,7 +170,7 @@ FieldResult WireRecord::Locate(std::string_view path, Located& out) const {
   for (const auto& f : array->fields)
     if (f.name == fieldName) {
       out.field = &f;
-      out.base = array->offset + index * array->stride;
+      out.base = array->PositionOf(index);
       return FieldResult::Ok();
     }
   return FieldResult::Refused("no field \"" + std::string(fieldName) + "\" in " + std::string(array->name));
@@ -139,11 +181,7 @@ FieldResult WireRecord::GetText(std::string_view path, std::string& text) const 
   if (auto found = Locate(path, at); !found) return found;
   if (at.base == 0 && !IsAvailable(*at.field))
     return FieldResult::Refused(std::string(FieldCaption(*at.field)) + " was not in the device's reply");
-  if (!at.field->isNumber()) {
-    text = BytesToHexText(bytes_.data() + at.base + at.field->offset, at.field->width);
-    return FieldResult::Ok();
-  }
-  text = FormatFieldValue(*at.field, GetAt(*at.field, at.base));
+  text = LoadFieldText(bytes_, at.base, *at.field);
   return FieldResult::Ok();
 }
 
@@ -153,23 +191,26 @@ FieldResult WireRecord::SetText(std::string_view path, std::string_view text) {
   const WireField& field = *at.field;
   if (field.role != FieldRole::kValue)
     return FieldResult::Refused(std::string(FieldCaption(field)) + " is reserved and cannot be set");
-  if (!field.isNumber()) {
-    if (!IsHexText(text) || text.size() != field.width * 2)
-      return FieldResult::Refused(std::string(FieldCaption(field)) + " must be " + FieldRangeText(field));
-    std::vector<std::uint8_t> value;
-    HexTextToBytes(text, value);
-    std::copy(value.begin(), value.end(), bytes_.begin() + std::ptrdiff_t(at.base + field.offset));
-    return FieldResult::Ok();
-  }
-  std::uint32_t value = 0;
-  if (auto parsed = ParseFieldText(field, text, value); !parsed) return parsed;
-  return SetAt(field, at.base, value);
+  auto stored = StoreFieldText(bytes_, at.base, field, text);
+  if (stored) CountWritten(field, at.base);
+  return stored;
+}
+
+bool WireRecord::IsSecret(std::string_view path) const {
+  Located at;
+  return Locate(path, at) && at.field->secret;
+}
+
+std::string WireRecord::ValueProblem(std::string_view path) const {
+  Located at;
+  if (!Locate(path, at) || (at.base == 0 && !IsAvailable(*at.field))) return "";
+  return FieldValueProblem(*at.field, GetAt(*at.field, at.base));
 }
 
 namespace {
 
-std::string DumpLine(const WireField& field, std::string value, std::string_view note) {
-  std::string line = "  " + std::string(field.name);
+std::string DumpLine(std::string_view name, const std::string& value, std::string_view note) {
+  std::string line = "  " + std::string(name);
   if (line.size() < 24) line.resize(24, ' ');
   line += value;
   if (!note.empty()) line += "  (" + std::string(note) + ")";
@@ -178,30 +219,34 @@ std::string DumpLine(const WireField& field, std::string value, std::string_view
 
 }  // namespace
 
-std::string WireRecord::Dump() const {
+std::string WireRecord::Dump(bool revealSecrets) const {
   std::string out = std::string(layout_->name) + " (" + std::to_string(received_) + " of " +
                     std::to_string(layout_->size) + " bytes received)\n";
-  const auto describe = [this](const WireField& f, std::size_t base) {
-    if (!f.isNumber()) return BytesToHexText(bytes_.data() + base + f.offset, f.width);
-    return FormatFieldValueWithUnit(f, GetAt(f, base));
+  const auto describe = [this, revealSecrets](const WireField& f, std::size_t base) {
+    if (f.secret && !revealSecrets) return std::string(kSecretText);
+    if (!f.isNumber()) return LoadFieldText(bytes_, base, f);
+    return FormatFieldValueWithUnit(f, GetAt(f, base));  // marks a value outside its list
+  };
+  const auto problem = [this, revealSecrets](const WireField& f, std::size_t base) {
+    if ((f.secret && !revealSecrets) || f.format == FieldFormat::kList) return std::string();
+    return FieldValueProblem(f, GetAt(f, base));
   };
   for (const auto& f : layout_->fields) {
-    std::string_view note = f.role == FieldRole::kReserved ? "reserved, sent back"
-                            : f.role == FieldRole::kZeroed ? "reserved, sent as zeros"
-                            : !f.copyOf.empty()            ? "sent as a copy"
-                                                            : "";
+    std::string note = f.role == FieldRole::kReserved ? "reserved, sent back"
+                       : f.role == FieldRole::kZeroed ? "reserved, sent as zeros"
+                       : !f.copyOf.empty()            ? "sent as a copy"
+                                                       : "";
+    if (const auto p = problem(f, 0); !p.empty()) note = note.empty() ? p : p + ", " + note;
     if (!IsAvailable(f)) note = "not received";
-    out += DumpLine(f, describe(f, 0), note);
+    out += DumpLine(f.name, describe(f, 0), note);
   }
   for (const auto& a : layout_->arrays) {
     const std::size_t count = ElementCount(a);
     out += "  " + std::string(a.name) + ": " + std::to_string(count) + " records\n";
     for (std::size_t i = 0; i < count; ++i)
       for (const auto& f : a.fields) {
-        WireField named = f;
         const std::string name = std::string(a.name) + "[" + std::to_string(i) + "]." + std::string(f.name);
-        named.name = name;
-        out += DumpLine(named, describe(f, a.offset + i * a.stride), "");
+        out += DumpLine(name, describe(f, a.PositionOf(i)), problem(f, a.PositionOf(i)));
       }
   }
   return out;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wire/FieldResult.h"
+#include "wire/WireFrameRecord.h"
 #include "wire/WireLayout.h"
 
 // The bytes of one layout as last read (or as a page or tool changed them).
@@ -17,13 +18,13 @@ class WireRecord {
   // All zeros, as before the first read.
   explicit WireRecord(const WireLayout& layout);
 
-  // Nothing when the payload is shorter than the layout's minimum: a short
-  // reply is not parsed. The optional tail counts only when the payload holds
-  // the whole layout; otherwise its bytes stay zero.
+  // Nothing when the reply payload does not fit the layout's framing (too
+  // short for the minimum after the record's offset, a guard byte differs,
+  // another segment): such a reply is not parsed. The optional tail counts
+  // only when the payload holds the whole layout; otherwise its bytes stay
+  // zero. With the default framing the payload is the record.
   static std::optional<WireRecord> Decode(const WireLayout& layout, std::span<const std::uint8_t> payload);
-  static std::optional<WireRecord> Decode(const WireLayout& layout, const ReplyView& reply) {
-    return Decode(layout, reply.payload());
-  }
+  static std::optional<WireRecord> Decode(const WireLayout& layout, const ReplyView& reply);
 
   const WireLayout& layout() const { return *layout_; }
   std::span<const std::uint8_t> bytes() const { return bytes_; }
@@ -32,9 +33,16 @@ class WireRecord {
   // A tail field of a reply that did not carry the tail is not available.
   bool IsAvailable(const WireField& field) const { return !layout_->IsTailField(field) || hasTail(); }
 
-  // The payload to send: the record's bytes with zeroed fields cleared; for a
-  // layout with a counted array, cut after the last counted record.
+  // The record to send: its bytes with zeroed fields cleared; for a layout
+  // with a counted array, cut after the last counted record.
   std::vector<std::uint8_t> Encode() const;
+  // The whole write payload: the write prefix, the record, the write suffix
+  // (the layout's initial bytes where no frame record is given).
+  std::vector<std::uint8_t> EncodeWrite(const WireFrameRecord* prefix = nullptr,
+                                        const WireFrameRecord* suffix = nullptr) const;
+  // A read reply as a device sends it: the bytes before the record (zero but
+  // for the guard values), then the record. The simulator answers with it.
+  std::vector<std::uint8_t> EncodeReply() const;
 
   std::uint32_t Get(const WireField& field) const { return GetAt(field, 0); }
   // Range-checked; a refused value leaves the record unchanged.
@@ -48,13 +56,19 @@ class WireRecord {
   std::uint32_t GetElement(const WireRecordArray& array, std::size_t index, const WireField& field) const;
   FieldResult SetElement(const WireRecordArray& array, std::size_t index, const WireField& field, std::uint64_t value);
 
-  // By path, for tools: "frequency" or "records[2].pid".
+  // By path, for tools: "frequency" or "records[2].pid". GetText gives the
+  // value of secret fields too: callers that show it check IsSecret first.
   FieldResult GetText(std::string_view path, std::string& text) const;
   FieldResult SetText(std::string_view path, std::string_view text);
+  bool IsSecret(std::string_view path) const;
+  // Empty when the value at `path` is one its field allows; else what is
+  // wrong with it ("not in list", "above 99999.999 MHz").
+  std::string ValueProblem(std::string_view path) const;
 
-  // One line per field: name, value with unit, and notes (not in list, not
-  // received, reserved).
-  std::string Dump() const;
+  // One line per field: name, value with unit, and notes (not in list, out
+  // of range, not received, reserved). Secret fields show as "(secret)"
+  // unless revealed.
+  std::string Dump(bool revealSecrets = false) const;
 
  private:
   struct Located {
@@ -64,8 +78,14 @@ class WireRecord {
   FieldResult Locate(std::string_view path, Located& out) const;
   std::uint32_t GetAt(const WireField& field, std::size_t base) const;
   FieldResult SetAt(const WireField& field, std::size_t base, std::uint64_t value);
+  // A count written here (not read from a reply) may use the whole storage.
+  void CountWritten(const WireField& field, std::size_t base);
+  std::size_t StorageRoom(const WireRecordArray& array, std::size_t extent) const;
 
   const WireLayout* layout_;
   std::vector<std::uint8_t> bytes_;
   std::size_t received_ = 0;
+  // Per array of the layout: how many whole records arrived (all the storage
+  // holds for a record built here, or once a count is written here).
+  std::vector<std::size_t> arrayLimits_;
 };

@@ -149,10 +149,13 @@ TEST(WireRecord, CountFromTheWireIsBoundedByStorageAndBytes) {
   EXPECT_EQ(record.ElementCount(kArrays[0]), 4u);
   EXPECT_EQ(record.Encode().size(), 24u);
   bytes[11] = 3;
-  bytes.resize(16);  // a third record did not arrive: its bytes stay zero
+  bytes.resize(16);  // one whole record and one byte of the second arrived
   record = *WireRecord::Decode(kCounted, bytes);
-  EXPECT_EQ(record.ElementCount(kArrays[0]), 3u);
-  EXPECT_EQ(record.GetElement(kArrays[0], 2, kRecordFields[0]), 0u);
+  EXPECT_EQ(record.ElementCount(kArrays[0]), 1u) << "records that did not arrive are not counted";
+  EXPECT_EQ(record.GetElement(kArrays[0], 1, kRecordFields[0]), 0u);
+  std::string text;
+  EXPECT_FALSE(record.GetText("streams[1].pid", text));
+  EXPECT_EQ(record.Encode().size(), 15u) << "a write carries only the record that arrived";
 }
 
 TEST(WireRecord, TailCountsOnlyWhenWhole) {
@@ -195,6 +198,23 @@ TEST(WireLayoutRegistry, EveryLayoutIsFoundByNameAndConsistent) {
         EXPECT_NE(layout->FindField(f.copyOf), nullptr) << layout->name << "." << f.name;
       }
     }
+    // Every record an array may hold lies inside the layout and clear of
+    // the layout's own fields (a selector marker behind the streams, say).
+    for (const auto& a : layout->arrays) {
+      ASSERT_GT(a.maxCount, 0u) << layout->name << "." << a.name;
+      for (const auto& f : a.fields) EXPECT_LE(f.end(), a.stride) << layout->name << "." << a.name << "." << f.name;
+      const std::size_t first = a.PositionOf(0), end = a.PositionOf(a.maxCount - 1) + a.stride;
+      EXPECT_LE(end, layout->size) << layout->name << "." << a.name;
+      for (const auto& f : layout->fields)
+        for (std::size_t i = 0; i < a.maxCount; ++i) {
+          const std::size_t at = a.PositionOf(i);
+          EXPECT_TRUE(f.end() <= at || f.offset >= at + a.stride)
+              << layout->name << "." << f.name << " overlaps " << a.name << "[" << i << "]";
+        }
+      EXPECT_LT(first, end);
+    }
+    for (const auto* frame : {&layout->request, &layout->writePrefix, &layout->writeSuffix})
+      for (const auto& f : frame->fields) EXPECT_LE(f.end(), frame->size()) << layout->name << "." << f.name;
   }
   EXPECT_EQ(FindWireLayout("NoSuchLayout"), nullptr);
 }
