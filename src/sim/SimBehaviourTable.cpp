@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "sim/SimDeviceState.h"
+#include "wire/WireFraming.h"
+#include "wire/WireLayout.h"
 
 namespace {
 
@@ -36,9 +38,13 @@ void SimBehaviourTable::RegisterRead(std::uint16_t typeCode, std::uint8_t comman
   reads.push_back({std::move(request), std::move(handler)});
 }
 
+void SimBehaviourTable::RegisterRead(std::uint16_t typeCode, const WireLayout& layout, SimCommandHandler handler) {
+  byLayout_[Key(typeCode, layout.readCommand)].push_back({&layout, std::move(handler)});
+}
+
 void SimBehaviourTable::RegisterRecord(std::uint16_t typeCode, SimRecord record) {
   auto read = [record](SimDeviceState& state, const SimRequest&, SimReplies& out) {
-    out.Reply(record.readCode, 1, 1, SimRecordPayload(state, record));
+    out.Reply(record.readCode, record.replySegment, 1, SimRecordReply(state, record));
   };
   if (record.request.empty())
     Register(typeCode, record.readCode, read);
@@ -57,8 +63,10 @@ void SimBehaviourTable::RegisterRecord(std::uint16_t typeCode, SimRecord record)
                    (!target || r.writePrefix.size() > target->writePrefix.size()))
                  target = &r;
              if (!target) return;  // a record the device does not have: no answer
-             state.settings.Write(writeCode, target->request, request.payload.subspan(target->writePrefix.size()));
-             out.Reply(writeCode, 1, 1, {});
+             const auto body = request.payload.subspan(target->writePrefix.size());
+             if (body.size() < target->writeSuffixSize) return;  // too short to hold its suffix
+             state.settings.Write(writeCode, target->request, body.first(body.size() - target->writeSuffixSize));
+             out.Reply(writeCode, 1, 1, target->writeReply);
            });
   (*records_)[typeCode].push_back(std::move(record));
 }
@@ -71,17 +79,32 @@ std::span<const SimRecord> SimBehaviourTable::Records(std::uint16_t typeCode) co
 
 const SimCommandHandler* SimBehaviourTable::Find(std::uint16_t typeCode, std::uint8_t command,
                                                  std::span<const std::uint8_t> payload) const {
-  if (const auto it = byRequest_.find(Key(typeCode, command)); it != byRequest_.end()) {
-    for (const auto& read : it->second)
+  const auto records = byRequest_.find(Key(typeCode, command));
+  if (records != byRequest_.end())
+    for (const auto& read : records->second)
       if (std::equal(read.request.begin(), read.request.end(), payload.begin(), payload.end())) return &read.handler;
-    const auto plain = byTypeAndCommand_.find(Key(typeCode, command));
-    return plain != byTypeAndCommand_.end() ? &plain->second : &ignore_;
-  }
-  if (const auto it = byTypeAndCommand_.find(Key(typeCode, command)); it != byTypeAndCommand_.end()) return &it->second;
+  const auto layouts = byLayout_.find(Key(typeCode, command));
+  if (layouts != byLayout_.end())
+    for (const auto& read : layouts->second)
+      if (IsReadRequestFor(*read.layout, payload)) return &read.handler;
+  const auto plain = byTypeAndCommand_.find(Key(typeCode, command));
+  if (plain != byTypeAndCommand_.end()) return &plain->second;
+  if (records != byRequest_.end() || layouts != byLayout_.end()) return &ignore_;
   if (byCommand_[command]) return &byCommand_[command];
   return fallback_ ? &fallback_ : nullptr;
 }
 
 std::vector<std::uint8_t> SimRecordPayload(const SimDeviceState& state, const SimRecord& record) {
   return state.settings.Stored(record.writeCode, record.request).value_or(record.defaults);
+}
+
+std::vector<std::uint8_t> SimRecordReply(const SimDeviceState& state, const SimRecord& record) {
+  std::vector<std::uint8_t> reply = record.replyHead;
+  const auto body = SimRecordPayload(state, record);
+  reply.insert(reply.end(), body.begin(), body.end());
+  if (record.layout)
+    for (const auto& guard : record.layout->replyGuards)
+      if (guard.offset < reply.size())
+        reply[guard.offset] = std::uint8_t((reply[guard.offset] & ~guard.mask) | (guard.value & guard.mask));
+  return reply;
 }

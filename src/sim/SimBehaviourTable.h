@@ -11,15 +11,20 @@
 #include "sim/SimRecord.h"
 #include "sim/SimReplies.h"
 
+struct WireLayout;
+
 using SimCommandHandler = std::function<void(SimDeviceState&, const SimRequest&, SimReplies&)>;
 
 // Which behaviour answers a request:
 //  1. a read registered for the device's type, the command and the exact
-//     request bytes the read carries (a type that registered such reads for a
-//     command ignores a request carrying other bytes: it is not a write);
-//  2. a handler registered for the type and the command;
-//  3. one registered for the command on every type;
-//  4. the fallback (the settings store by default).
+//     request bytes the read carries (a record's read);
+//  2. a read registered for the type and a layout whose request bytes the
+//     read carries (its fixed bytes as declared, any values in its fields);
+//     a type that registered reads of either kind for a command ignores a
+//     request that matches none (it is not a write) unless 3 answers it;
+//  3. a handler registered for the type and the command;
+//  4. one registered for the command on every type;
+//  5. the fallback (the settings store by default).
 // A family registers its records (codes, request bytes, defaults) in one
 // place with RegisterRecord; the reads and writes of the record follow.
 class SimBehaviourTable {
@@ -30,6 +35,7 @@ class SimBehaviourTable {
   void Register(std::uint16_t typeCode, std::uint8_t command, SimCommandHandler handler);
   void RegisterRead(std::uint16_t typeCode, std::uint8_t command, std::vector<std::uint8_t> request,
                     SimCommandHandler handler);
+  void RegisterRead(std::uint16_t typeCode, const WireLayout& layout, SimCommandHandler handler);
   void SetFallback(SimCommandHandler handler) { fallback_ = std::move(handler); }
 
   // Registers the record and the handlers that read and write it. A family
@@ -47,9 +53,14 @@ class SimBehaviourTable {
     std::vector<std::uint8_t> request;
     SimCommandHandler handler;
   };
+  struct LayoutRead {
+    const WireLayout* layout;
+    SimCommandHandler handler;
+  };
   using RecordsByType = std::map<std::uint16_t, std::vector<SimRecord>>;
 
   std::unordered_map<std::uint32_t, std::vector<RequestRead>> byRequest_;
+  std::unordered_map<std::uint32_t, std::vector<LayoutRead>> byLayout_;
   std::unordered_map<std::uint32_t, SimCommandHandler> byTypeAndCommand_;
   std::array<SimCommandHandler, 256> byCommand_{};
   SimCommandHandler fallback_;
@@ -58,8 +69,11 @@ class SimBehaviourTable {
   std::shared_ptr<RecordsByType> records_;
 };
 
-// The payload a read of `record` answers with on this device.
+// The record `record` holds on this device (the last write or the defaults).
 std::vector<std::uint8_t> SimRecordPayload(const SimDeviceState& state, const SimRecord& record);
+// The whole reply payload of a read of `record`: the record framed as its
+// layout says, guard bytes set.
+std::vector<std::uint8_t> SimRecordReply(const SimDeviceState& state, const SimRecord& record);
 
 // The standard table: link codes (poll, version, configuration operations),
 // the configuration transfer, the settings store for page commands, and every

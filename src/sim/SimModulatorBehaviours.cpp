@@ -66,20 +66,21 @@ using Defaults = std::vector<std::uint8_t> (*)();
 
 struct ModulatorType {
   std::uint16_t typeCode;
+  const WireLayout& (*layout)();
   Defaults defaults;
   bool hasShortForm;  // the 43-byte record has a 32-byte older form
 };
 
 constexpr ModulatorType kModulators[] = {
-    {0x4101, QamDefaults, true},     // ASI QAM Modulator
-    {0x3102, QamDefaults, true},     // ASI QAM Modulator(Scrambler)
-    {0x4102, QpskDefaults, true},    // QPSK Modulator
-    {0x4111, MuxQamDefaults, false}, // ASI QAM Modulator(Multiplexer)
+    {0x4101, P::QamLayout, QamDefaults, true},     // ASI QAM Modulator
+    {0x3102, P::QamLayout, QamDefaults, true},     // ASI QAM Modulator(Scrambler)
+    {0x4102, P::QpskLayout, QpskDefaults, true},   // QPSK Modulator
+    {0x4111, M::Layout, MuxQamDefaults, false},    // ASI QAM Modulator(Multiplexer)
 };
 
 // Devices configured for the older form answer with its first 32 bytes.
 void ReadShortFormToo(const SimRecord& record, SimDeviceState& state, SimReplies& out) {
-  std::vector<std::uint8_t> payload = SimRecordPayload(state, record);
+  std::vector<std::uint8_t> payload = SimRecordReply(state, record);
   if (state.config.shortModulatorReply && payload.size() > P::kShortSize) payload.resize(P::kShortSize);
   out.Reply(record.readCode, 1, 1, std::move(payload));
 }
@@ -88,10 +89,7 @@ void ReadShortFormToo(const SimRecord& record, SimDeviceState& state, SimReplies
 
 void RegisterSimModulatorBehaviours(SimBehaviourTable& table) {
   for (const ModulatorType& type : kModulators) {
-    SimRecord settings;
-    settings.readCode = P::kReadCommand;
-    settings.writeCode = P::kWriteCommand;
-    settings.defaults = type.defaults();
+    const SimRecord settings = SimRecordOf(type.layout(), type.defaults());
     table.RegisterRecord(type.typeCode, settings);
     if (type.hasShortForm)
       table.Register(type.typeCode, P::kReadCommand, [settings](SimDeviceState& state, const SimRequest&,

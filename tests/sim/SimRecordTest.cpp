@@ -3,6 +3,8 @@
 #include "SimManagerSocket.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/SimStandardBehaviours.h"
+#include "wire/WireFrameRecord.h"
+#include "wire/WireLayout.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -18,12 +20,15 @@ constexpr std::uint8_t kFactoryReset = 3;
 // bytes and written with it as the write's prefix.
 SimBehaviourTable TableWithChannelRecords() {
   SimBehaviourTable table = StandardSimBehaviours();
-  for (std::uint8_t channel : {1, 2})
-    table.RegisterRecord(kMuxType, {.readCode = kReadChannel,
-                                    .writeCode = kWriteChannel,
-                                    .request = {channel},
-                                    .writePrefix = {channel},
-                                    .defaults = {0xD0, channel}});
+  for (std::uint8_t channel : {1, 2}) {
+    SimRecord record;
+    record.readCode = kReadChannel;
+    record.writeCode = kWriteChannel;
+    record.request = {channel};
+    record.writePrefix = {channel};
+    record.defaults = {0xD0, channel};
+    table.RegisterRecord(kMuxType, record);
+  }
   return table;
 }
 
@@ -84,6 +89,71 @@ TEST(SimRecords, AFamilysRecordsAreListedByType) {
   ASSERT_EQ(modulator.size(), 1u);
   EXPECT_EQ(modulator[0].readCode, 0x33);
   EXPECT_EQ(modulator[0].defaults.size(), 43u);
+}
+
+// A layout whose read names a channel in its first request byte (the second
+// is fixed), whose reply echoes the channel before the record and must hold
+// 0x5A in its last byte, and whose write puts the channel first and is
+// answered with a status byte.
+constexpr std::uint8_t kLevelRead = 0x50;
+constexpr std::uint8_t kLevelWrite = 0x51;
+constexpr std::uint8_t kRequestBytes[] = {0x00, 0xAA};
+constexpr std::uint8_t kPrefixBytes[] = {0x00};
+constexpr WireField kChannelField{.name = "channel", .label = "Channel", .offset = 0};
+constexpr WireField kChannelFields[] = {kChannelField};
+constexpr WireField kLevelFields[] = {{.name = "level", .label = "Level", .offset = 0},
+                                      {.name = "shape", .label = "Shape", .offset = 1}};
+constexpr WireGuard kShapeGuard[] = {{.offset = 2, .value = 0x5A}};
+const WireLayout kLevelLayout{.name = "testLevel",
+                              .readCommand = kLevelRead,
+                              .writeCommand = kLevelWrite,
+                              .size = 2,
+                              .minimumLength = 2,
+                              .fields = kLevelFields,
+                              .request = {kRequestBytes, kChannelFields},
+                              .recordOffset = 1,
+                              .replyGuards = kShapeGuard,
+                              .writePrefix = {kPrefixBytes, kChannelFields},
+                              .writeStatus = {.checked = true, .offset = 0, .accepted = 1}};
+
+Bytes ChannelBytes(const WireFrameBytes& frame, std::uint8_t channel) {
+  WireFrameRecord record(frame);
+  record.Set(kChannelField, channel);
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+TEST(SimLayoutRecords, ReadsAreKeyedByLayoutAndRequestAndFramedAsTheLayoutSays) {
+  SimBehaviourTable table = StandardSimBehaviours();
+  for (std::uint8_t channel : {1, 2})
+    table.RegisterRecord(kMuxType, SimRecordOf(kLevelLayout, {7, 0}, ChannelBytes(kLevelLayout.request, channel),
+                                               ChannelBytes(kLevelLayout.writePrefix, channel)));
+  // Any other channel of the same request shape: the family's layout handler.
+  table.RegisterRead(kMuxType, kLevelLayout,
+                     [](SimDeviceState&, const SimRequest& r, SimReplies& out) { out.Reply(kLevelRead, 1, 1, {r.payload[0], 0, 0x5A}); });
+  SimDeviceConfig config;
+  config.typeCode = kMuxType;
+  SimDeviceState state(config);
+  auto ask = [&](std::uint8_t command, const Bytes& payload) {
+    SimReplies out;
+    if (const SimCommandHandler* handler = table.Find(kMuxType, command, payload))
+      (*handler)(state, SimRequest{{kMuxType, 1, 1, command, std::uint16_t(payload.size())}, payload}, out);
+    return out.replies();
+  };
+
+  auto replies = ask(kLevelRead, {2, 0xAA});
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].payload, (Bytes{2, 7, 0x5A}));
+  EXPECT_EQ(ask(kLevelRead, {9, 0xAA}).at(0).payload, (Bytes{9, 0, 0x5A}));
+  EXPECT_TRUE(ask(kLevelRead, {2, 0xBB}).empty()) << "a request of another shape is neither read nor written";
+  EXPECT_TRUE(ask(kLevelRead, {}).empty());
+
+  replies = ask(kLevelWrite, {2, 9, 0});
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].payload, Bytes{1});  // the status byte of an accepted write
+  EXPECT_EQ(ask(kLevelRead, {2, 0xAA}).at(0).payload, (Bytes{2, 9, 0x5A}));
+  EXPECT_EQ(ask(kLevelRead, {1, 0xAA}).at(0).payload, (Bytes{1, 7, 0x5A}));
+  state.settings.ResetToDefaults();
+  EXPECT_EQ(ask(kLevelRead, {2, 0xAA}).at(0).payload, (Bytes{2, 7, 0x5A}));
 }
 
 }  // namespace
