@@ -19,6 +19,10 @@ void CModulatorSettingsView::showEvent(QShowEvent* event) {
   if (boundDevice() && !waiting && !isBusy()) Get();
 }
 
+std::vector<std::uint8_t> CModulatorSettingsView::HandledReplyCodes() const {
+  return {lastRead_.layout().readCommand, lastRead_.layout().writeCommand};
+}
+
 void CModulatorSettingsView::Get() {
   if (!DeviceOnline()) return;
   SendAndWait(lastRead_.layout().readCommand, kCommandWaitMs);

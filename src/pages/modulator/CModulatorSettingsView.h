@@ -24,6 +24,8 @@ class CModulatorSettingsView : public CFormTemplateView {
   void Get();
   void Set();
 
+  std::vector<std::uint8_t> HandledReplyCodes() const override;
+
  protected:
   // The record the controls show after a read.
   virtual void ShowRecord(const WireRecord& record) = 0;
