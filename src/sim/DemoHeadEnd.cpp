@@ -26,6 +26,7 @@ constexpr DemoRow kDemoRows[] = {
     {"Studio Encoding", "Multiplexer Main", "ASI Multiplexer(8ASI)", 25, true},
     {"Cable Distribution", "Scrambler Main", "ASI Scrambler(Multiplex)", 31, true},
     {"Cable Distribution", "QAM Modulator 306MHz", "ASI QAM Modulator", 32, true},
+    {"Cable Distribution", "QAM Modulator Mux", "ASI QAM Modulator(Multiplexer)", 36, true},
     {"Cable Distribution", "IP QAM Modulator", "4/8/12/16CH IP QAM Modulator", 33, true},
     {"Cable Distribution", "DVB-T Transmitter", "DVB-T/T2 Modulator(ASI)", 34, true},
     {"Cable Distribution", "ASI Distributor", "ASI Distributor", 35, true},

@@ -55,6 +55,7 @@ class QamPageTest : public ::testing::Test {
   template <class Page>
   std::unique_ptr<Page> Bound(int parameter = 0) {
     auto page = std::make_unique<Page>(services, parameter);
+    page->show();  // the page the operator looks at
     page->BindDevice(device);
     return page;
   }
