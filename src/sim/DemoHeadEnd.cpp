@@ -28,10 +28,10 @@ const DemoRow kDemoRows[] = {
     {"Studio Encoding", "Multiplexer Main", "ASI Multiplexer(8ASI)", 25, true, {3, 0x21, 2, 0x01}, {0x20, 0x24, 0x08, 0x5A}},
     {"Cable Distribution", "Scrambler Main", "ASI Scrambler(Multiplex)", 31, true, {1, 0x32, 3, 0x05}, {}},
     {"Cable Distribution", "QAM Modulator 306MHz", "ASI QAM Modulator", 32, true, {2, 0x01, 2, 0x10}, {}},
+    {"Cable Distribution", "QAM Modulator Mux", "ASI QAM Modulator(Multiplexer)", 36, true, {3, 0x32, 2, 0x05}, {}},
     {"Cable Distribution", "IP QAM Modulator", "4/8/12/16CH IP QAM Modulator", 33, true, {3, 0x05, 3, 0x21}, {}},
     {"Cable Distribution", "DVB-T Transmitter", "DVB-T/T2 Modulator(ASI)", 34, true, {1, 0x10, 2, 0x32}, {0x20, 0x24, 0x0C, 0x5A}},
     {"Cable Distribution", "ASI Distributor", "ASI Distributor", 35, true, {2, 0x21, 3, 0x01}, {}},
-    {"Cable Distribution", "QAM Modulator Mux", "ASI QAM Modulator(Multiplexer)", 36, true, {3, 0x32, 2, 0x05}, {}},
 };
 
 }  // namespace

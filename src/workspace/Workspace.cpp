@@ -5,8 +5,6 @@
 
 #include "link/LinkEngine.h"
 #include "link/LinkFrame.h"
-#include "link/ReplyView.h"
-#include "pages/framework/CFormTemplateView.h"
 #include "workspace/CAddDevDlg.h"
 #include "workspace/CAddPlaceDlg.h"
 #include "workspace/CDevAlarmListView.h"
@@ -261,19 +259,14 @@ void Workspace::RunConfigOperation(int operation) {
   const DevicePtr device = SelectedDevice();
   if (!entry || !device || !device->isOnline()) return;
   if (entry->question && !prompter_.Confirm(DialogParent(), tr(entry->question))) return;
-  // The page shows its busy state (posted, as the page would see it); the
-  // device's completion reply ends it.
-  const WindowToken window = device->link.pageWindow.load();
-  if (window != 0) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, id = device->id, window, operation] {
-          const DevicePtr d = inventory_.FindDeviceById(id);
-          if (CFormTemplateView* page = CFormTemplateView::FromToken(window); d && page)
-            page->DeliverConfigOperation(d, true, operation);
-        },
-        Qt::QueuedConnection);
-  }
+  // The shown page shows its busy state (posted, as the page would see it);
+  // the device's completion reply ends it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, id = device->id, operation] {
+        if (const DevicePtr d = inventory_.FindDeviceById(id)) router_.ConfigOperationStarted(d, operation);
+      },
+      Qt::QueuedConnection);
   const std::uint8_t payload = std::uint8_t(operation);
   engine_->SendDeviceCommand(device, LinkFrame::kConfigOperation, 1, 1, &payload, 1);
 }
@@ -295,27 +288,17 @@ void Workspace::ExportConfig() { OpenConfigTransfer(CImportExportConfigDlg::Mode
 // --- Link engine reports (user-interface thread) ---------------------------------
 
 void Workspace::PageReply(const DevicePtr& device, WindowToken window, std::span<const std::uint8_t> frame) {
-  // The page window as it is now: while a type's pages are bound one after
-  // another each takes the window in turn, and a reply read on the link thread
-  // in that moment would go to a page that did not ask. Once the binding is
-  // done the first page holds it again.
-  if (device && device->link.pageWindow.load() != 0) window = device->link.pageWindow.load();
-  if (CFormTemplateView* page = CFormTemplateView::FromToken(window))
-    page->DeliverReply(device, ReplyView(frame.data(), frame.size()));
+  router_.PageReply(device, window, frame);
 }
 
 void Workspace::TransferReply(const DevicePtr& device, WindowToken window, std::span<const std::uint8_t> frame) {
-  if (CImportExportConfigDlg* dialog = CImportExportConfigDlg::FromToken(window))
-    dialog->DeliverReply(device, ReplyView(frame.data(), frame.size()));
+  router_.TransferReply(device, window, frame);
 }
 
-void Workspace::RestartTick(const DevicePtr& device, WindowToken window) {
-  if (CFormTemplateView* page = CFormTemplateView::FromToken(window)) page->DeliverRestartTick(device);
-}
+void Workspace::RestartTick(const DevicePtr& device, WindowToken window) { router_.RestartTick(device, window); }
 
 void Workspace::ConfigOperationEnded(const DevicePtr& device, WindowToken window, int operation) {
-  if (CFormTemplateView* page = CFormTemplateView::FromToken(window))
-    page->DeliverConfigOperation(device, false, operation);
+  router_.ConfigOperationEnded(device, window, operation);
 }
 
 void Workspace::LivenessChanged(const DevicePtr& device, bool online) {

@@ -9,6 +9,7 @@
 #include "link/LinkSink.h"
 #include "pages/framework/CImportExportConfigDlg.h"
 #include "pages/framework/CPageHost.h"
+#include "pages/framework/PageRouter.h"
 #include "pages/framework/PageServices.h"
 #include "workspace/CDevAlarmListView.h"
 #include "workspace/CDevInfoListView.h"
@@ -122,6 +123,7 @@ class Workspace : public QObject, public WorkspaceCommands, public PageServices,
   std::function<void(const QString&)> rememberPath_;
   std::function<int(QDialog&)> runDialog_;
   Inventory inventory_;
+  PageRouter router_{*this};
   std::unique_ptr<QtLinkSink> sink_;
   std::unique_ptr<LinkEngine> engine_;
   bool engineListening_ = false;

@@ -73,6 +73,7 @@ TEST(WorkspaceEndToEnd, DevicesServedByTheSimulatorComeOnlineAndASilentOneGoesOf
 
   // Selecting asks for the versions; the next poll reply brings the code.
   CDevInfoListView& info = *workspace.infoList();
+  workspace.pageHost()->show();  // the page the operator looks at
   tree.Select(modDevice);
   ASSERT_TRUE(ProcessEventsUntil([&] { return info.Information(CDevInfoListView::kSoftwareVersion) == "1.05"; }));
   EXPECT_EQ(info.Information(CDevInfoListView::kHardwareVersion), "2.10");

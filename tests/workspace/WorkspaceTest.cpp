@@ -5,6 +5,7 @@
 
 #include "QtTestApp.h"
 #include "link/LinkEngine.h"
+#include "pages/framework/CFormTemplateView.h"
 #include "TestSupport.h"
 #include "WorkspaceTestSupport.h"
 #include "workspace/CDevInfoListView.h"
@@ -164,6 +165,26 @@ TEST_F(WorkspaceTest, SelectingADeviceFillsTheListsAndDeletingItClearsThem) {
   for (int row = 0; row < CDevInfoListView::kCode; ++row) EXPECT_EQ(info.item(row, 1)->text(), "") << row;
   EXPECT_EQ(info.Information(CDevInfoListView::kCode), "3412");
   EXPECT_EQ(workspace->SelectedDevice(), nullptr);
+}
+
+TEST_F(WorkspaceTest, DeletingADeviceWhoseTypeWasEditedTakesAwayTheTabsItWasShownWith) {
+  WriteInventory(DefaultFile(), {{"North", "A"}});
+  ASSERT_TRUE(workspace->Start({}));
+  const DevicePtr a = Device("A");
+  tree().Select(a);
+  CPageHost& host = *workspace->pageHost();
+  const int shownType = host.shownTypePosition();
+  ASSERT_GT(host.count(), 0);
+  dialogs->Device("A", "ASI QAM Modulator", "127.0.0.100");
+  workspace->EditItem();
+  ASSERT_EQ(a->typeCode, 0x4101);
+  prompter.AnswerConfirm(true);
+  workspace->DeleteItem();
+  EXPECT_EQ(host.count(), 0);
+  for (std::size_t i = 0; i < DeviceTypes()[std::size_t(shownType)].tabCount(); ++i)
+    if (CFormTemplateView* page = host.ExistingPage(shownType, i)) {
+      EXPECT_EQ(page->boundDevice(), nullptr) << i;
+    }
 }
 
 TEST_F(WorkspaceTest, AddDeviceNeedsASelectionAndWarnsAboutAddressConflicts) {

@@ -1,20 +1,14 @@
 #include "pages/framework/CFormTemplateView.h"
 
+#include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
-#include <unordered_map>
 
-#include "pages/framework/InputBlocker.h"
+#include "pages/framework/SyncDelivery.h"
+#include "pages/framework/WindowRegistry.h"
 #include "workspace/Prompter.h"
 
 namespace {
-
-WindowToken nextToken = 1;
-std::unordered_map<WindowToken, CFormTemplateView*>& Pages() {
-  static std::unordered_map<WindowToken, CFormTemplateView*> pages;
-  return pages;
-}
-int waitingPages = 0;
 
 const char* StartText(int operation) {
   switch (operation) {
@@ -37,96 +31,97 @@ const char* EndText(int operation) {
 }  // namespace
 
 CFormTemplateView::CFormTemplateView(PageServices& services, int parameter, QWidget* parent)
-    : QWidget(parent), services_(services), parameter_(parameter), token_(nextToken++) {
-  Pages()[token_] = this;
-}
+    : QWidget(parent),
+      services_(services),
+      parameter_(parameter),
+      token_(WindowRegistry::Register(this)),
+      wait_([this] { OnPageTimer(kBusyTimer); }) {}
 
 CFormTemplateView::~CFormTemplateView() {
-  if (busy_) EndBusy();
-  Pages().erase(token_);
+  wait_.End();
+  WindowRegistry::Unregister(token_);
   if (device_) device_->link.pageWindow.compare_exchange_strong(token_, 0);
 }
 
 CFormTemplateView* CFormTemplateView::FromToken(WindowToken token) {
-  auto it = Pages().find(token);
-  return it == Pages().end() ? nullptr : it->second;
+  return WindowRegistry::FindAs<CFormTemplateView>(token);
 }
 
-bool CFormTemplateView::AnyPageWaiting() { return waitingPages > 0; }
+bool CFormTemplateView::AnyPageWaiting() { return CommandWait::AnyActive(); }
 
 void CFormTemplateView::BindDevice(const DevicePtr& device) {
   // A wait belongs to its device: rebinding ends it.
-  if (busy_) EndBusy();
+  wait_.End();
   device_ = device;
+  updatePending_ = false;
   if (!device) return;
-  device->link.pageWindow = token_;
   if (std::find(boundDevices_.begin(), boundDevices_.end(), device->id) == boundDevices_.end())
     boundDevices_.push_back(device->id);
   readFlags_ = 0;
+  for (MinMaxTracker* tracker : trackers_) tracker->Restart();
   ClearDeviceData();
-  initialised_ = true;
-  OnInitialUpdate();
+  // Only the page the operator looks at reads; the others read when shown.
+  if (isShownPage()) {
+    ClaimPageWindow();
+    RunInitialUpdate();
+  } else {
+    updatePending_ = true;
+  }
 }
 
 void CFormTemplateView::UnbindDevice() {
-  if (busy_) EndBusy();
+  wait_.End();
   device_.reset();
+  updatePending_ = false;
 }
 
 void CFormTemplateView::ClaimPageWindow() {
   if (device_) device_->link.pageWindow = token_;
 }
 
-void CFormTemplateView::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!initialised_) {
-    initialised_ = true;
-    OnInitialUpdate();
-  }
-  ClaimPageWindow();
+void CFormTemplateView::RunInitialUpdate() {
+  initialised_ = true;
+  updatePending_ = false;
+  OnInitialUpdate();
 }
 
-void CFormTemplateView::hideEvent(QHideEvent* event) { QWidget::hideEvent(event); }
+void CFormTemplateView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The page the operator looks at receives the device's replies.
+  ClaimPageWindow();
+  if (!initialised_ || updatePending_) RunInitialUpdate();
+}
+
+void CFormTemplateView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // A page taken out of sight stops waiting (a minimised window is not).
+  if (!event->spontaneous()) wait_.End();
+}
 
 void CFormTemplateView::DeliverReply(const DevicePtr& from, const ReplyView& reply) {
   // Late replies from a device this page no longer serves are dropped.
   if (!from || from != device_ || !reply.valid()) return;
-  inReply_ = true;
+  SyncDelivery delivery;
   OnDeviceResponse(reply);
-  inReply_ = false;
   // The awaited command ends the wait even when its reply was too short to parse.
-  if (busy_ && awaited_ && reply.command() == *awaited_) EndCommandWait();
-  if (!deferredTexts_.isEmpty()) QTimer::singleShot(0, this, [this] { FlushDeferredMessages(); });
+  if (wait_.Awaits(reply.command())) EndCommandWait();
 }
 
 void CFormTemplateView::DeliverConfigOperation(const DevicePtr& device, bool start, int operation) {
-  if (!device) return;
-  if (device != device_) {
-    // Not (or no longer) this page's device: only the device's own state changes.
-    if (!start) {
-      device->busy = 0;
-      if (const char* text = EndText(operation)) services_.LogDeviceEvent(device, QString::fromLatin1(text));
-    }
-    return;
-  }
+  if (!device || device != device_) return;
   if (start) {
-    if (busy_) EndBusy();
     BeginCommandWait(kConfigOperationMs);
-    if (const char* text = StartText(operation)) LogEvent(QString::fromLatin1(text));
+    if (const QString text = ConfigOperationStartText(operation); !text.isEmpty()) LogEvent(text);
     return;
   }
-  if (busy_) EndBusy();
-  device->busy = 0;
-  if (const char* text = EndText(operation)) LogEvent(QString::fromLatin1(text));
+  wait_.End();
+  CommandWait::ReleaseDevice(device);
+  if (const QString text = ConfigOperationEndText(operation); !text.isEmpty()) LogEvent(text);
 }
 
 void CFormTemplateView::DeliverRestartTick(const DevicePtr& device) {
-  if (!device) return;
-  if (device != device_) {
-    device->busy = 0;
-    services_.LogDeviceEvent(device, QStringLiteral("Operation timeout"));
-    return;
-  }
+  if (!device || device != device_) return;
+  SyncDelivery delivery;
   OnPageTimer(kBusyTimer);
 }
 
@@ -137,56 +132,38 @@ int CFormTemplateView::SendCommand(std::uint8_t command, const std::uint8_t* pay
 }
 
 int CFormTemplateView::SendAndWait(std::uint8_t command, int limitMs, const std::uint8_t* payload, std::size_t length) {
+  if (!isShownPage()) return -3;
   const int result = SendCommand(command, payload, length);
   if (result == 1) BeginCommandWait(limitMs, command);
   return result;
 }
 
 void CFormTemplateView::BeginCommandWait(int limitMs, std::optional<std::uint8_t> awaited) {
-  if (!device_) return;
-  if (!busy_) {
-    busy_ = true;
-    ++waitingPages;
-    InputBlocker::Acquire();
-  }
-  busyDevice_ = device_;
-  device_->busy = 1;
-  awaited_ = awaited;
-  // The deadline is fixed when the wait starts; nothing moves it afterwards.
-  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  SetPageTimer(kBusyTimer, limitMs);
-}
-
-void CFormTemplateView::EndBusy() {
-  KillPageTimer(kBusyTimer);
-  if (busyDevice_) busyDevice_->busy = 0;
-  busyDevice_.reset();
-  awaited_.reset();
-  if (busy_) {
-    busy_ = false;
-    --waitingPages;
-    InputBlocker::Release();
-  }
+  if (!device_ || !isShownPage()) return;
+  wait_.Begin(device_, limitMs, awaited);
 }
 
 void CFormTemplateView::EndCommandWait() {
-  if (!busy_) return;
-  EndBusy();
+  if (!wait_.End()) return;
   RefreshControls();
-}
-
-std::chrono::milliseconds CFormTemplateView::remainingWait() const {
-  if (!busy_) return std::chrono::milliseconds(0);
-  const auto left = deadline_ - std::chrono::steady_clock::now();
-  return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(left));
 }
 
 void CFormTemplateView::OnPageTimer(int timerId) {
   if (timerId != kBusyTimer) return;
   // A timeout (or a restart notice) ends the wait whether the page was busy or not.
-  EndBusy();
-  if (device_) device_->busy = 0;
+  wait_.End();
+  CommandWait::ReleaseDevice(device_);
   LogEvent(QStringLiteral("Operation timeout"));
+}
+
+QString CFormTemplateView::ConfigOperationStartText(int operation) {
+  const char* text = StartText(operation);
+  return text ? QString::fromLatin1(text) : QString();
+}
+
+QString CFormTemplateView::ConfigOperationEndText(int operation) {
+  const char* text = EndText(operation);
+  return text ? QString::fromLatin1(text) : QString();
 }
 
 QString CFormTemplateView::ReadBeforeWriteText() {
@@ -200,51 +177,42 @@ bool CFormTemplateView::CheckReadBeforeWrite() {
 }
 
 void CFormTemplateView::SetPageTimer(int timerId, int periodMs) {
+  if (timerId == kBusyTimer) return;  // the command wait's own
   QTimer*& timer = timers_[timerId];
   if (!timer) {
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this, timerId] {
       if (pollTimers_.count(timerId)) {
-        if (isVisible() && device_ && device_->isOnline() && !device_->isBusy() && !busy_) OnStatusPoll();
+        if (isShownPage() && device_ && device_->isOnline() && !device_->isBusy() && !isBusy()) OnStatusPoll();
         return;
       }
       OnPageTimer(timerId);
     });
   }
-  // The busy timer fires once; page timers repeat until killed.
-  timer->setSingleShot(timerId == kBusyTimer);
   timer->start(periodMs);
 }
 
 void CFormTemplateView::KillPageTimer(int timerId) {
+  if (timerId == kBusyTimer) return;
   auto it = timers_.find(timerId);
   if (it != timers_.end() && it->second) it->second->stop();
   pollTimers_.erase(timerId);
 }
 
 bool CFormTemplateView::isPageTimerActive(int timerId) const {
+  if (timerId == kBusyTimer) return wait_.timerActive();
   auto it = timers_.find(timerId);
   return it != timers_.end() && it->second && it->second->isActive();
 }
 
 void CFormTemplateView::StartStatusPoll(int timerId, int periodMs) {
+  if (timerId == kBusyTimer) return;
   pollTimers_[timerId] = true;
   SetPageTimer(timerId, periodMs);
 }
 
 void CFormTemplateView::ShowMessage(const QString& text, const QString& caption) {
-  if (inReply_) {
-    deferredTexts_ << text;
-    deferredCaptions_ << caption;
-    return;
-  }
-  services_.prompter().Message(this, text, caption);
-}
-
-void CFormTemplateView::FlushDeferredMessages() {
-  const QStringList texts = std::exchange(deferredTexts_, {});
-  const QStringList captions = std::exchange(deferredCaptions_, {});
-  for (qsizetype i = 0; i < texts.size(); ++i) services_.prompter().Message(this, texts[i], captions[i]);
+  SyncDelivery::Message(services_.prompter(), this, text, caption);
 }
 
 QString CFormTemplateView::RangeText(const QString& field, const QString& min, const QString& max) {

@@ -11,22 +11,28 @@
 
 #include "link/DeviceLink.h"
 #include "link/ReplyView.h"
+#include "pages/framework/CommandWait.h"
+#include "pages/framework/MinMaxTracker.h"
 #include "pages/framework/PageServices.h"
 
 class QTimer;
 
 // Base of every device page. One page object serves every device of its
-// catalogue row: binding to a device clears the page's device data and runs
-// the page's initial update, which reads the device.
+// catalogue row: binding to a device clears the page's device data; the
+// page's initial update, which reads the device, runs at once when the page
+// is shown and otherwise when it next is.
 //
 // What the base guarantees so that no page has to:
-//  - replies reach the page only from the device it is bound to;
+//  - replies reach the page only from the device it is bound to, and only
+//    while it is shown (PageRouter decides who takes a delivery);
+//  - a page that is not shown never waits, never sets its device busy and
+//    never blocks input;
 //  - a command wait belongs to its device and keeps its deadline; the reply
 //    of the awaited command ends it even when the reply is too short to parse;
 //    while any page waits, the rest of the window takes no mouse or key input;
 //  - "Set" is refused until what the page declared has been read;
 //  - status polls run only while the page is shown, its device online and idle;
-//  - message boxes raised while a reply is handled are shown after the
+//  - message boxes raised while a delivery is handled are shown after the
 //    handler returns, so the link thread never waits for an operator.
 class CFormTemplateView : public QWidget {
   Q_OBJECT
@@ -52,8 +58,13 @@ class CFormTemplateView : public QWidget {
   void setFirstPage(CFormTemplateView* page) { firstPage_ = page; }
   WindowToken windowToken() const { return token_; }
   static CFormTemplateView* FromToken(WindowToken token);
+  // The page the operator looks at: the only one that reads, waits and takes deliveries.
+  bool isShownPage() const { return isVisible(); }
+  // A binding whose read waits for the page to be shown.
+  bool readPending() const { return updatePending_; }
 
-  // Entry points for the link engine's deliveries (on the user-interface thread).
+  // Entry points for the link engine's deliveries (on the user-interface
+  // thread), for the bound device; PageRouter calls them.
   void DeliverReply(const DevicePtr& from, const ReplyView& reply);
   // start: the main window began an operation (true) or the device reported its end (false).
   void DeliverConfigOperation(const DevicePtr& device, bool start, int operation);
@@ -61,15 +72,23 @@ class CFormTemplateView : public QWidget {
   void DeliverRestartTick(const DevicePtr& device);
 
   // Busy state.
-  bool isBusy() const { return busy_; }
-  std::optional<std::uint8_t> awaitedCommand() const { return awaited_; }
+  bool isBusy() const { return wait_.active(); }
+  std::optional<std::uint8_t> awaitedCommand() const { return wait_.awaited(); }
   // Time left of the current wait (zero when idle).
-  std::chrono::milliseconds remainingWait() const;
+  std::chrono::milliseconds remainingWait() const { return wait_.remaining(); }
   // True while any page waits; the rest of the window takes no input then.
   static bool AnyPageWaiting();
 
+  // The reply command codes this page handles (its reads, its writes'
+  // acknowledgements, its status frames); empty for a page that handles none.
+  virtual std::vector<std::uint8_t> HandledReplyCodes() const { return {}; }
+
   std::uint32_t readFlags() const { return readFlags_; }
   static QString ReadBeforeWriteText();
+  // Events of configuration operations by operation; empty for an unknown one.
+  static QString ConfigOperationStartText(int operation);
+  static QString ConfigOperationEndText(int operation);
+  // The one wording of a refused typed value: "<field> must be between <min> and <max>."
   static QString RangeText(const QString& field, const QString& min, const QString& max);
 
   // Controls by their control id (the form builder registers them).
@@ -79,7 +98,8 @@ class CFormTemplateView : public QWidget {
   T* controlAs(int controlId) const { return qobject_cast<T*>(control(controlId)); }
 
  protected:
-  // Runs once unbound when the page is created and again at every binding.
+  // Runs once unbound when the page is first shown and again for every
+  // binding, when the page is (or next becomes) shown.
   virtual void OnInitialUpdate() {}
   // A reply from the bound device; the base has checked the sender.
   virtual void OnDeviceResponse(const ReplyView& reply) { (void)reply; }
@@ -97,10 +117,15 @@ class CFormTemplateView : public QWidget {
   // Sending. Returns the engine's result code; -3 while unbound.
   int SendCommand(std::uint8_t command, const std::uint8_t* payload = nullptr, std::size_t length = 0,
                   std::uint8_t segmentNumber = 1, std::uint8_t segmentCount = 1);
-  // Sends and, when queued, waits for the reply with the same code for at most `limitMs`.
+  // Sends and, when queued, waits for the reply with the same code for at
+  // most `limitMs`. A page that is not shown sends nothing (-3, as unbound).
   int SendAndWait(std::uint8_t command, int limitMs, const std::uint8_t* payload = nullptr, std::size_t length = 0);
+  // Does nothing unless the page is bound and shown.
   void BeginCommandWait(int limitMs, std::optional<std::uint8_t> awaited = std::nullopt);
   void EndCommandWait();
+
+  // Trackers that start over whenever the page is bound to a device.
+  void RestartOnBinding(MinMaxTracker& tracker) { trackers_.push_back(&tracker); }
 
   // Read-before-write.
   void DeclareWriteNeeds(std::uint32_t flags) { writeNeeds_ = flags; }
@@ -108,15 +133,17 @@ class CFormTemplateView : public QWidget {
   // False, with a message, while something the page needs has not been read.
   bool CheckReadBeforeWrite();
 
-  // Timers by logical id.
+  // Timers by logical id (timer 4 is the command wait's own).
   void SetPageTimer(int timerId, int periodMs);
   void KillPageTimer(int timerId);
   bool isPageTimerActive(int timerId) const;
+  // A repeating status poll: OnStatusPoll runs on each tick only while the
+  // page is shown, its device online and neither it nor the page busy.
   void StartStatusPoll(int timerId, int periodMs);
 
-  // Messages: deferred while a reply is being handled.
+  // Messages: deferred while a delivery is being handled.
   void ShowMessage(const QString& text, const QString& caption = {});
-  // "<field> must be between <min> and <max>." shown to the operator; returns false.
+  // RangeText shown to the operator; returns false.
   bool RefuseRange(const QString& field, const QString& min, const QString& max);
   void LogEvent(const QString& text);
 
@@ -124,9 +151,8 @@ class CFormTemplateView : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void EndBusy();
   void ClaimPageWindow();
-  void FlushDeferredMessages();
+  void RunInitialUpdate();
 
   PageServices& services_;
   int parameter_;
@@ -137,16 +163,11 @@ class CFormTemplateView : public QWidget {
   std::uint32_t writeNeeds_ = 0;
   CFormTemplateView* firstPage_ = nullptr;
 
-  bool busy_ = false;
-  DevicePtr busyDevice_;  // the device whose busy flag this page set
-  std::optional<std::uint8_t> awaited_;
-  std::chrono::steady_clock::time_point deadline_{};
-
+  CommandWait wait_;
   std::map<int, QTimer*> timers_;
   std::map<int, bool> pollTimers_;
   std::map<int, QPointer<QWidget>> controls_;
-  bool inReply_ = false;
-  QStringList deferredTexts_;
-  QStringList deferredCaptions_;
+  std::vector<MinMaxTracker*> trackers_;
   bool initialised_ = false;
+  bool updatePending_ = false;
 };

@@ -10,24 +10,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
-#include <unordered_map>
 
 #include "link/LinkEngine.h"
 #include "transfer/ConfigFile.h"
 #include "transfer/ExportTransfer.h"
 #include "transfer/ImportTransfer.h"
 #include "pages/framework/PageServices.h"
+#include "pages/framework/SyncDelivery.h"
+#include "pages/framework/WindowRegistry.h"
 #include "model/DeviceCatalogue.h"
 #include "model/DeviceRecord.h"
 #include "workspace/Prompter.h"
 
 namespace {
-
-WindowToken nextToken = 1;
-std::unordered_map<WindowToken, CImportExportConfigDlg*>& Dialogs() {
-  static std::unordered_map<WindowToken, CImportExportConfigDlg*> dialogs;
-  return dialogs;
-}
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -39,7 +34,7 @@ CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const Dev
       services_(services),
       device_(device),
       mode_(mode),
-      token_(nextToken++),
+      token_(WindowRegistry::Register(this)),
       path_(new QLineEdit(this)),
       counter_(new QLineEdit(this)),
       progress_(new QProgressBar(this)),
@@ -48,7 +43,6 @@ CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const Dev
       erase_(new QPushButton(tr("Erase"), this)),
       transfer_(new QPushButton(mode == Mode::kImport ? tr("Import") : tr("Export"), this)),
       cancel_(new QPushButton(tr("Cancel"), this)) {
-  Dialogs()[token_] = this;
   const bool importing = mode_ == Mode::kImport;
   TransferHost& host = *this;
   if (importing) import_ = std::make_unique<ImportTransfer>(host, device_->typeCode.load());
@@ -114,12 +108,11 @@ CImportExportConfigDlg::~CImportExportConfigDlg() {
   limit_.stop();
   if (cursorOverridden_) QApplication::restoreOverrideCursor();
   ReleaseTransferWindow();
-  Dialogs().erase(token_);
+  WindowRegistry::Unregister(token_);
 }
 
 CImportExportConfigDlg* CImportExportConfigDlg::FromToken(WindowToken token) {
-  const auto it = Dialogs().find(token);
-  return it == Dialogs().end() ? nullptr : it->second;
+  return WindowRegistry::FindAs<CImportExportConfigDlg>(token);
 }
 
 ConfigTransfer& CImportExportConfigDlg::machine() const {
@@ -138,9 +131,8 @@ void CImportExportConfigDlg::ReleaseTransferWindow() {
 
 void CImportExportConfigDlg::DeliverReply(const DevicePtr& from, const ReplyView& reply) {
   if (!from || from != device_ || !reply.valid()) return;
-  inReply_ = true;
+  SyncDelivery delivery;
   machine().OnReply(reply);
-  inReply_ = false;
 }
 
 // --- Buttons -------------------------------------------------------------------
@@ -219,11 +211,9 @@ void CImportExportConfigDlg::SetBusy(bool busy) {
 void CImportExportConfigDlg::LogEvent(std::string_view text) { services_.LogDeviceEvent(device_, FromView(text)); }
 
 void CImportExportConfigDlg::ShowMessage(std::string_view text) {
-  const QString message = FromView(text);
   // A message box raised while a reply is handled would hold the link
   // thread; it is shown once the handler has returned.
-  if (inReply_) QTimer::singleShot(0, this, [this, message] { services_.prompter().Message(this, message); });
-  else services_.prompter().Message(this, message);
+  SyncDelivery::Message(services_.prompter(), this, FromView(text));
 }
 
 void CImportExportConfigDlg::DisplayChanged(const TransferDisplay& display) {

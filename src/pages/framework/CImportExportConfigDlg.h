@@ -84,7 +84,6 @@ class CImportExportConfigDlg : public QDialog, private TransferHost {
   std::unique_ptr<ExportTransfer> export_;
   QTimer limit_;  // timer 4
   bool busy_ = false;
-  bool inReply_ = false;
   bool cursorOverridden_ = false;
   TransferDisplay shown_;
 

@@ -45,21 +45,29 @@ CFormTemplateView* CPageHost::Page(int typePosition, std::size_t tabIndex) {
   return row->page;
 }
 
-void CPageHost::UnbindOtherTypes(int keepTypePosition) {
+void CPageHost::UnbindAll() {
   for (auto& row : rows_)
-    if (row.page && row.typePosition != keepTypePosition && row.page->boundDevice()) row.page->UnbindDevice();
+    if (row.page && row.page->boundDevice()) row.page->UnbindDevice();
+}
+
+void CPageHost::ClearStrip() {
+  // From the last tab, so that no other page becomes current (and shown) on the way.
+  while (count() > 0) removeTab(count() - 1);
+  shownType_ = -1;
+  shownDevice_ = 0;
 }
 
 void CPageHost::ShowDevicePages(const DevicePtr& device) {
   if (!device) return;
-  const auto found = FindDeviceType(device->typeCode);
-  UnbindOtherTypes(found ? found.position : -1);
-  // Rebuilding the strip keeps the tabs of every other type out of it.
+  // Every page is unbound before the strip changes, so a page shown for a
+  // moment while it does has nothing to read or wait for.
+  UnbindAll();
   setUpdatesEnabled(false);
-  while (count() > 0) removeTab(0);
-  shownType_ = -1;
+  ClearStrip();
+  const auto found = FindDeviceType(device->typeCode);
   if (found) {
     shownType_ = found.position;
+    shownDevice_ = device->id;
     const auto& type = *found.info;
     CFormTemplateView* first = Page(found.position, 0);
     for (std::size_t i = 0; i < type.tabCount(); ++i) {
@@ -79,12 +87,7 @@ void CPageHost::ShowDevicePages(const DevicePtr& device) {
 
 void CPageHost::HideDevicePages(const DevicePtr& device) {
   if (!device) return;
-  const auto found = FindDeviceType(device->typeCode);
-  if (!found) return;
   for (auto& row : rows_)
-    if (row.typePosition == found.position && row.page && row.page->boundDevice() == device) row.page->UnbindDevice();
-  if (shownType_ == found.position) {
-    while (count() > 0) removeTab(0);
-    shownType_ = -1;
-  }
+    if (row.page && row.page->boundDevice() == device) row.page->UnbindDevice();
+  if (shownDevice_ == device->id) ClearStrip();
 }

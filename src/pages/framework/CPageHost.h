@@ -18,9 +18,11 @@ class CPageHost : public QTabWidget {
   CPageHost(PageServices& services, QWidget* parent = nullptr);
 
   // Shows the tabs of the device's type, binds their pages to it (the first
-  // page becomes the device's page window) and unbinds the pages of every other type.
+  // page becomes the device's page window) and unbinds the pages of every
+  // other type. Only the first page reads now; the others read when shown.
   void ShowDevicePages(const DevicePtr& device);
-  // The device is being removed: the tabs of its type are hidden and their pages unbound.
+  // The device is being removed: the tabs it is shown with are hidden and
+  // every page bound to it is unbound, whatever its type is by now.
   void HideDevicePages(const DevicePtr& device);
 
   std::size_t tabRecordCount() const { return rows_.size(); }  // one per catalogue row
@@ -29,6 +31,8 @@ class CPageHost : public QTabWidget {
   // The page object of a row if it was created already.
   CFormTemplateView* ExistingPage(int typePosition, std::size_t tabIndex) const;
   int shownTypePosition() const { return shownType_; }
+  // The device whose tabs are shown (0: none).
+  DeviceId shownDevice() const { return shownDevice_; }
 
  private:
   struct Row {
@@ -39,10 +43,12 @@ class CPageHost : public QTabWidget {
   };
   Row* FindRow(int typePosition, std::size_t tabIndex);
   const Row* FindRow(int typePosition, std::size_t tabIndex) const;
-  void UnbindOtherTypes(int keepTypePosition);
+  void UnbindAll();
+  void ClearStrip();
 
   PageServices& services_;
   std::vector<Row> rows_;
   std::vector<std::size_t> firstRowOfType_;
   int shownType_ = -1;
+  DeviceId shownDevice_ = 0;
 };

@@ -24,7 +24,7 @@ void RegisterLabel(CFormTemplateView* page, const FormBuilder& form, int labelId
 }  // namespace
 
 CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* parent)
-    : CModulatorSettingsView(services, parameter, QamPagePayload::LayoutForParameter(parameter), parent) {
+    : CSingleRecordView(services, parameter, QamPagePayload::LayoutForParameter(parameter), kWait20s, parent) {
   namespace B = QamModulatorBlock;
   FormBuilder form(this);
   form.Group(QStringLiteral("Modulator"));
@@ -64,8 +64,7 @@ CQamBaseView::CQamBaseView(PageServices& services, int parameter, QWidget* paren
   form.Check(kInsertNitCheck, QStringLiteral("Insert NIT"));
   form.Check(kInsertCatCheck, QStringLiteral("Insert CAT"));
 
-  connect(form.Button(kGetButton, QStringLiteral("Get")), &QPushButton::clicked, this, [this] { Get(); });
-  connect(form.Button(kSetButton, QStringLiteral("Set")), &QPushButton::clicked, this, [this] { Set(); });
+  AddGetSetButtons(form, kGetButton, kSetButton);
   form.Finish();
 
   for (int id : {kFrequencyEdit, kAttenuationEdit, kSymbolRateEdit, kIpInsertEdit, kTsIdEdit, kNetworkIdEdit})
@@ -106,20 +105,18 @@ void CQamBaseView::ShowExtension(bool shown) {
 }
 
 void CQamBaseView::ClearDeviceData() {
-  CModulatorSettingsView::ClearDeviceData();
+  CSingleRecordView::ClearDeviceData();
   ShowExtension(false);
 }
 
 void CQamBaseView::OnInitialUpdate() {
   // The parameter is stored again on every showing of the type's pages.
   ApplyVariant();
-  CModulatorSettingsView::OnInitialUpdate();
+  CSingleRecordView::OnInitialUpdate();
 }
 
 std::optional<std::vector<std::uint8_t>> CQamBaseView::BuildPayload() {
-  const auto form = ReadForm();
-  if (!form) return std::nullopt;
-  PayloadOutcome outcome = BuildQamSettingsPayload(*form, lastRead());
+  PayloadOutcome outcome = BuildQamSettingsPayload(ReadForm(), lastRead());
   if (!outcome.result) {
     ShowMessage(QString::fromStdString(outcome.result.message));
     return std::nullopt;
@@ -132,23 +129,24 @@ void CQamBaseView::ShowRecord(const WireRecord& record) {
   controlAs<QLineEdit>(kFrequencyEdit)->setText(QString::fromStdString(form.frequency));
   controlAs<QLineEdit>(kAttenuationEdit)->setText(QString::fromStdString(form.attenuation));
   controlAs<QLineEdit>(kSymbolRateEdit)->setText(QString::fromStdString(form.symbolRate));
-  controlAs<ListCombo>(kConstellationCombo)->setCurrentIndex(form.constellation);
-  controlAs<ListCombo>(isQpsk() ? kCodeRateCombo : kInputInterfaceCombo)->setCurrentIndex(form.byte10);
-  controlAs<ListCombo>(kInversionCombo)->setCurrentIndex(form.inversion);
-  controlAs<ListCombo>(kCodingTypeCombo)->setCurrentIndex(form.codingType);
+  // A value outside a list leaves its combo unselected; "Set" sends it back as read.
+  namespace B = QamModulatorBlock;
+  controlAs<ListCombo>(kConstellationCombo)->setWireValue(record.Get(B::kConstellation));
+  controlAs<ListCombo>(isQpsk() ? kCodeRateCombo : kInputInterfaceCombo)->setWireValue(record.Get(B::kInputInterface));
+  controlAs<ListCombo>(kInversionCombo)->setWireValue(record.Get(B::kInversion));
+  controlAs<ListCombo>(kCodingTypeCombo)->setWireValue(record.Get(B::kCodingType));
   controlAs<QCheckBox>(kInsertPatCheck)->setChecked(form.insertPat);
   controlAs<QCheckBox>(kInsertSdtCheck)->setChecked(form.insertSdt);
   controlAs<QCheckBox>(kInsertNitCheck)->setChecked(form.insertNit);
   controlAs<QCheckBox>(kInsertPmtCheck)->setChecked(form.insertPmt);
   controlAs<QCheckBox>(kInsertCatCheck)->setChecked(form.insertCat);
-  controlAs<QLineEdit>(kIpInsertEdit)->setText(QString::number(form.ipInsertPort));
-  // Without the extension the identifiers are zero and go back as zero.
-  controlAs<QLineEdit>(kTsIdEdit)->setText(QString::number(form.tsId));
-  controlAs<QLineEdit>(kNetworkIdEdit)->setText(QString::number(form.networkId));
+  controlAs<QLineEdit>(kIpInsertEdit)->setText(QString::fromStdString(form.ipInsertPort));
+  controlAs<QLineEdit>(kTsIdEdit)->setText(QString::fromStdString(form.tsId));
+  controlAs<QLineEdit>(kNetworkIdEdit)->setText(QString::fromStdString(form.networkId));
   ShowExtension(form.extensionShown);
 }
 
-std::optional<QamSettingsForm> CQamBaseView::ReadForm() {
+QamSettingsForm CQamBaseView::ReadForm() const {
   QamSettingsForm form;
   form.frequency = controlAs<QLineEdit>(kFrequencyEdit)->text().toStdString();
   form.attenuation = controlAs<QLineEdit>(kAttenuationEdit)->text().toStdString();
@@ -163,28 +161,9 @@ std::optional<QamSettingsForm> CQamBaseView::ReadForm() {
   form.insertPmt = controlAs<QCheckBox>(kInsertPmtCheck)->isChecked();
   form.insertCat = controlAs<QCheckBox>(kInsertCatCheck)->isChecked();
   form.extensionShown = lastRead().hasTail();
-  struct Numeric {
-    int id;
-    const char* field;
-    std::uint64_t* value;
-    bool used;
-  };
-  const Numeric numerics[] = {{kIpInsertEdit, "IP Insert", &form.ipInsertPort, !isQpsk()},
-                              {kTsIdEdit, "TS ID", &form.tsId, form.extensionShown},
-                              {kNetworkIdEdit, "NET. ID", &form.networkId, form.extensionShown}};
-  for (const Numeric& n : numerics) {
-    if (!n.used) continue;  // hidden: what was last read goes back (below)
-    const auto value = UnsignedEditValue(*controlAs<QLineEdit>(n.id));
-    if (!value) {
-      RefuseRange(QString::fromLatin1(n.field), QStringLiteral("0"), QStringLiteral("65535"));
-      return std::nullopt;
-    }
-    *n.value = *value;
-  }
-  if (isQpsk()) form.ipInsertPort = lastRead().Get(QamPagePayload::kIpInsertPort);
-  if (!form.extensionShown) {
-    form.tsId = lastRead().Get(QamPagePayload::kTsId);
-    form.networkId = lastRead().Get(QamPagePayload::kNetworkId);
-  }
+  // Typed numbers are checked, with the range message, when the payload is built.
+  form.ipInsertPort = controlAs<QLineEdit>(kIpInsertEdit)->text().toStdString();
+  form.tsId = controlAs<QLineEdit>(kTsIdEdit)->text().toStdString();
+  form.networkId = controlAs<QLineEdit>(kNetworkIdEdit)->text().toStdString();
   return form;
 }

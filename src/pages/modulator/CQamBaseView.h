@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/modulator/CModulatorSettingsView.h"
+#include "pages/framework/CSingleRecordView.h"
 #include "pages/modulator/QamSettingsForm.h"
 
 class QLabel;
@@ -9,7 +9,7 @@ class QLineEdit;
 // parameter 100, of the QPSK modulator: reads the settings with 0x33, shows
 // them, and writes them back with 0x34. The settings rules live in
 // QamSettingsForm; this page maps them to its controls.
-class CQamBaseView : public CModulatorSettingsView {
+class CQamBaseView : public CSingleRecordView {
   Q_OBJECT
 
  public:
@@ -58,9 +58,8 @@ class CQamBaseView : public CModulatorSettingsView {
  private:
   void ApplyVariant();
   void ShowExtension(bool shown);
-  // The controls as a form; nothing (after telling the operator) when a
-  // numeric edit does not hold an unsigned number.
-  std::optional<QamSettingsForm> ReadForm();
+  // The controls as a form.
+  QamSettingsForm ReadForm() const;
 
   QWidget* outputGroup_ = nullptr;
 };

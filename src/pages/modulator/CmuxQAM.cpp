@@ -33,7 +33,7 @@ int CheckedOfPair(const QRadioButton* first, const QRadioButton* second) {
 }  // namespace
 
 CmuxQAM::CmuxQAM(PageServices& services, int parameter, QWidget* parent)
-    : CModulatorSettingsView(services, parameter, MuxQamPayload::Layout(), parent) {
+    : CSingleRecordView(services, parameter, MuxQamPayload::Layout(), kWait20s, parent) {
   FormBuilder form(this);
   form.Group(QStringLiteral("Modulator Setting"));
   QWidget* modulatorGroup = form.currentGroup();
@@ -52,8 +52,7 @@ CmuxQAM::CmuxQAM(PageServices& services, int parameter, QWidget* parent)
   form.Group(QStringLiteral("Coding Type"));
   form.Radio(kAnnexARadio, QStringLiteral("AnnexA"));
   form.Radio(kAnnexBRadio, QStringLiteral("AnnexB"));
-  connect(form.Button(kGetButton, QStringLiteral("Get")), &QPushButton::clicked, this, [this] { Get(); });
-  connect(form.Button(kSetButton, QStringLiteral("Set")), &QPushButton::clicked, this, [this] { Set(); });
+  AddGetSetButtons(form, kGetButton, kSetButton);
   form.Finish();
   for (int id : {kFrequencyEdit, kSymbolRateEdit, kConstellationCombo, kAttenuationEdit, kTsIdEdit, kNetworkIdEdit,
                  kIpInsertEdit})
@@ -62,9 +61,7 @@ CmuxQAM::CmuxQAM(PageServices& services, int parameter, QWidget* parent)
 }
 
 std::optional<std::vector<std::uint8_t>> CmuxQAM::BuildPayload() {
-  const auto form = ReadForm();
-  if (!form) return std::nullopt;
-  PayloadOutcome outcome = BuildMuxQamSettingsPayload(*form, lastRead());
+  PayloadOutcome outcome = BuildMuxQamSettingsPayload(ReadForm(), lastRead());
   if (!outcome.result) {
     ShowMessage(QString::fromStdString(outcome.result.message));
     return std::nullopt;
@@ -77,15 +74,15 @@ void CmuxQAM::ShowRecord(const WireRecord& record) {
   controlAs<QLineEdit>(kFrequencyEdit)->setText(QString::fromStdString(form.frequency));
   controlAs<QLineEdit>(kSymbolRateEdit)->setText(QString::fromStdString(form.symbolRate));
   controlAs<QLineEdit>(kAttenuationEdit)->setText(QString::fromStdString(form.attenuation));
-  controlAs<ListCombo>(kConstellationCombo)->setCurrentIndex(form.constellation);
+  controlAs<ListCombo>(kConstellationCombo)->setWireValue(record.Get(QamModulatorBlock::kConstellation));
   CheckPair(controlAs<QRadioButton>(kInversionNoRadio), controlAs<QRadioButton>(kInversionYesRadio), form.inversion);
   CheckPair(controlAs<QRadioButton>(kAnnexARadio), controlAs<QRadioButton>(kAnnexBRadio), form.codingType);
   controlAs<QLineEdit>(kTsIdEdit)->setText(QString::fromStdString(form.tsId));
   controlAs<QLineEdit>(kNetworkIdEdit)->setText(QString::fromStdString(form.networkId));
-  controlAs<QLineEdit>(kIpInsertEdit)->setText(QString::number(form.ipInsertPort));
+  controlAs<QLineEdit>(kIpInsertEdit)->setText(QString::fromStdString(form.ipInsertPort));
 }
 
-std::optional<MuxQamSettingsForm> CmuxQAM::ReadForm() {
+MuxQamSettingsForm CmuxQAM::ReadForm() const {
   MuxQamSettingsForm form;
   form.frequency = controlAs<QLineEdit>(kFrequencyEdit)->text().toStdString();
   form.symbolRate = controlAs<QLineEdit>(kSymbolRateEdit)->text().toStdString();
@@ -95,11 +92,6 @@ std::optional<MuxQamSettingsForm> CmuxQAM::ReadForm() {
   form.codingType = CheckedOfPair(controlAs<QRadioButton>(kAnnexARadio), controlAs<QRadioButton>(kAnnexBRadio));
   form.tsId = controlAs<QLineEdit>(kTsIdEdit)->text().trimmed().toStdString();
   form.networkId = controlAs<QLineEdit>(kNetworkIdEdit)->text().trimmed().toStdString();
-  const auto port = UnsignedEditValue(*controlAs<QLineEdit>(kIpInsertEdit));
-  if (!port || *port > 65535) {
-    RefuseRange(QStringLiteral("IP Insert"), QStringLiteral("0"), QStringLiteral("65535"));
-    return std::nullopt;
-  }
-  form.ipInsertPort = *port;
+  form.ipInsertPort = controlAs<QLineEdit>(kIpInsertEdit)->text().toStdString();
   return form;
 }

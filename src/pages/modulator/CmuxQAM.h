@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/modulator/CModulatorSettingsView.h"
+#include "pages/framework/CSingleRecordView.h"
 #include "pages/modulator/MuxQamSettingsForm.h"
 
 class QRadioButton;
@@ -7,7 +7,7 @@ class QRadioButton;
 // "Modulator" tab of the multiplexing QAM modulator: the modulator block with
 // radio groups for inversion and coding type, and the output's TS ID and
 // NET. ID in hexadecimal. Everything it does not edit goes back as read.
-class CmuxQAM : public CModulatorSettingsView {
+class CmuxQAM : public CSingleRecordView {
   Q_OBJECT
 
  public:
@@ -33,5 +33,5 @@ class CmuxQAM : public CModulatorSettingsView {
   std::optional<std::vector<std::uint8_t>> BuildPayload() override;
 
  private:
-  std::optional<MuxQamSettingsForm> ReadForm();
+  MuxQamSettingsForm ReadForm() const;
 };

@@ -3,66 +3,53 @@
 #include <algorithm>
 
 #include "wire/DecimalText.h"
+#include "wire/FieldEntry.h"
 #include "wire/WireRecord.h"
-#include "pages/modulator/QamModulatorBlock.h"
 
 namespace {
+
 bool DigitsAndPoints(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
+
+FieldResult Refused(std::string_view message) { return FieldResult::Refused(std::string(message)); }
+
 }  // namespace
 
-int ParseSymbolRateEntry(std::string_view text, std::uint64_t& ksps) {
-  if (!DigitsAndPoints(text)) return kSymbolRateBadCharacter;
-  // A second point would be joined into the digits and read as a different number.
-  if (std::count(text.begin(), text.end(), '.') > 1) return kSymbolRateSecondPoint;
-  ksps = ParseThousandths(text);
-  return kSymbolRateOk;
+const WireField& LayoutField(const WireRecord& record, const WireField& field) {
+  const WireField* own = record.layout().FindField(field.name);
+  return own ? *own : field;
 }
 
-int ParseQpskAttenuationEntry(std::string_view text, std::uint64_t& tenths) {
-  if (!DigitsAndPoints(text)) return kQpskAttenuationBadCharacter;
-  std::uint64_t value = std::uint64_t(LeadingNumber(text)) * 10;
-  const auto point = text.find('.');
-  if (point != std::string_view::npos && LeadingNumber(text.substr(point + 1)) > 0) value += 5;
-  tenths = value;
-  return kQpskAttenuationOk;
-}
-
-FieldResult ApplyFrequencyText(WireRecord& record, std::string_view text) {
+FieldResult ApplyFrequencyText(WireRecord& record, const WireField& field, std::string_view text) {
+  if (!IsFieldEntryText(field, text, ExtraDecimals::kCut)) return Refused(RangeRefusalText(field));
   std::uint32_t khz = 0;
-  if (ParseFrequencyKhz(text, khz) != kFrequencyOk) return FieldResult::Refused(std::string(kFrequencyErrorMessage));
-  return record.Set(QamModulatorBlock::kFrequency, khz);
+  if (ParseFrequencyKhz(text, khz) != kFrequencyOk) return Refused(kFrequencyErrorMessage);
+  return ApplyFieldEntry(record, field, text, ExtraDecimals::kCut);
 }
 
-FieldResult ApplySymbolRateText(WireRecord& record, std::string_view text) {
-  std::uint64_t ksps = 0;
-  switch (ParseSymbolRateEntry(text, ksps)) {
-    case kSymbolRateBadCharacter:
-      return FieldResult::Refused(std::string(kSymbolRateCharacterMessage));
-    case kSymbolRateSecondPoint:
-      return FieldResult::Refused(std::string(kSymbolRateSecondPointMessage));
-    default:
-      return record.Set(QamModulatorBlock::kSymbolRate, ksps);
-  }
+FieldResult ApplySymbolRateText(WireRecord& record, const WireField& field, std::string_view text) {
+  if (!DigitsAndPoints(text)) return Refused(kSymbolRateCharacterMessage);
+  return ApplyFieldEntry(record, field, text, ExtraDecimals::kCut);
 }
 
-FieldResult ApplyAttenuationText(WireRecord& record, std::string_view text) {
+FieldResult ApplyAttenuationText(WireRecord& record, const WireField& field, std::string_view text) {
   std::uint64_t tenths = 0;
   switch (ParseAttenuation(text, tenths)) {
-    case kAttenuationBadCharacter:
-      return FieldResult::Refused(std::string(kAttBadCharacterMessage));
-    case kAttenuationBadStep:
-      return FieldResult::Refused(std::string(kAttBadStepMessage));
-    default:
-      return record.Set(*record.layout().FindField(QamModulatorBlock::kAttenuation.name), tenths);
+    case kAttenuationBadCharacter: return Refused(kAttBadCharacterMessage);
+    case kAttenuationBadStep: return Refused(kAttBadStepMessage);
+    default: break;
   }
+  // "12.50" counts its first decimal only, as the cut does.
+  return ApplyFieldEntry(record, field, text, ExtraDecimals::kCut);
 }
 
-FieldResult ApplyQpskAttenuationText(WireRecord& record, std::string_view text) {
-  std::uint64_t tenths = 0;
-  if (ParseQpskAttenuationEntry(text, tenths) != kQpskAttenuationOk)
-    return FieldResult::Refused(std::string(kAttBadCharacterMessage));
-  if (tenths > 200) return FieldResult::Refused(std::string(kQpskAttTooHighMessage));
-  return record.Set(QamModulatorBlock::kAttenuation, tenths);
+FieldResult ApplyQpskAttenuationText(WireRecord& record, const WireField& field, std::string_view text) {
+  if (!DigitsAndPoints(text)) return Refused(kAttBadCharacterMessage);
+  if (!IsFieldEntryText(field, text, ExtraDecimals::kCut)) return Refused(RangeRefusalText(field));
+  std::uint64_t tenths = std::uint64_t(LeadingNumber(text)) * 10;
+  const auto point = text.find('.');
+  if (point != std::string_view::npos && LeadingNumber(text.substr(point + 1)) > 0) tenths += 5;
+  if (tenths > 200) return Refused(kQpskAttTooHighMessage);
+  return SetFieldEntry(record, field, tenths);
 }

@@ -2,16 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
-
-#include "wire/DecimalText.h"
-
-std::optional<std::uint64_t> UnsignedEditValue(const QLineEdit& edit) {
-  const std::string text = edit.text().trimmed().toStdString();
-  if (text.empty() || text.size() > 10 || !IsDecimalText(text)) return std::nullopt;
-  return std::stoull(text);
-}
 
 QStringList ListNames(std::span<const NamedValue> values) {
   QStringList names;

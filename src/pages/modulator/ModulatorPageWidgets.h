@@ -7,15 +7,9 @@
 
 #include "wire/WireField.h"
 
-class QLineEdit;
 class QWidget;
 
 // Small pieces the modulator pages share.
-
-// The number an unsigned numeric edit holds, or nothing when its text is not
-// one (empty, a sign, a stray character, more digits than any field takes).
-// Nothing is cut to fit: the caller range-checks against its field.
-std::optional<std::uint64_t> UnsignedEditValue(const QLineEdit& edit);
 
 // A combo's entries from a field's value list (list position = wire value).
 QStringList ListNames(std::span<const NamedValue> values);

@@ -4,7 +4,7 @@
 
 #include "wire/DecimalText.h"
 #include "wire/HexText.h"
-#include "wire/WireFieldText.h"
+#include "wire/FieldEntry.h"
 #include "pages/modulator/ModulatorEntryText.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/QamModulatorBlock.h"
@@ -17,15 +17,6 @@ std::string LowerHex(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%x", value);
   return text;
-}
-
-// The page reads these with the lenient hexadecimal rule, which would turn
-// stray characters into zeros and more than eight digits into 0; anything
-// that is not a hexadecimal number within 16 bits is refused instead.
-FieldResult ApplyHexIdentifier(WireRecord& record, const WireField& field, std::string_view text) {
-  if (!IsHexText(text) || text.size() > 8)
-    return FieldResult::Refused(std::string(FieldCaption(field)) + " must be " + FieldRangeText(field));
-  return record.Set(field, ParseHexValue(text));
 }
 
 }  // namespace
@@ -42,7 +33,7 @@ MuxQamSettingsForm MuxQamFormFromRecord(const WireRecord& record) {
   form.codingType = ListIndex(record.Get(B::kCodingType), std::size(B::kCodingTypes));
   form.tsId = LowerHex(record.Get(M::kTsId));
   form.networkId = LowerHex(record.Get(M::kNetworkId));
-  form.ipInsertPort = record.Get(M::kIpInsertPort);
+  form.ipInsertPort = std::to_string(record.Get(M::kIpInsertPort));
   return form;
 }
 
@@ -57,16 +48,18 @@ PayloadOutcome BuildMuxQamSettingsPayload(const MuxQamSettingsForm& form, const 
   };
   if (form.constellation >= 0)
     if (auto r = record.Set(B::kConstellation, std::uint64_t(form.constellation)); !r) return refuse(r);
-  if (auto r = ApplyAttenuationText(record, form.attenuation); !r) return refuse(r);
-  if (auto r = ApplyFrequencyText(record, form.frequency); !r) return refuse(r);
-  if (auto r = ApplySymbolRateText(record, form.symbolRate); !r) return refuse(r);
+  if (auto r = ApplyAttenuationText(record, B::kAttenuation, form.attenuation); !r) return refuse(r);
+  if (auto r = ApplyFrequencyText(record, B::kFrequency, form.frequency); !r) return refuse(r);
+  if (auto r = ApplySymbolRateText(record, B::kSymbolRate, form.symbolRate); !r) return refuse(r);
   if (form.inversion >= 0)
     if (auto r = record.Set(B::kInversion, std::uint64_t(form.inversion)); !r) return refuse(r);
   if (form.codingType >= 0)
     if (auto r = record.Set(B::kCodingType, std::uint64_t(form.codingType)); !r) return refuse(r);
-  if (auto r = ApplyHexIdentifier(record, M::kTsId, form.tsId); !r) return refuse(r);
-  if (auto r = ApplyHexIdentifier(record, M::kNetworkId, form.networkId); !r) return refuse(r);
-  if (auto r = record.Set(M::kIpInsertPort, form.ipInsertPort); !r) return refuse(r);
+  // The identifiers are hexadecimal; the lenient reading that turned stray
+  // characters into zeros is not used.
+  if (auto r = ApplyFieldEntry(record, M::kTsId, form.tsId); !r) return refuse(r);
+  if (auto r = ApplyFieldEntry(record, M::kNetworkId, form.networkId); !r) return refuse(r);
+  if (auto r = ApplyFieldEntry(record, M::kIpInsertPort, form.ipInsertPort); !r) return refuse(r);
   out.payload = record.Encode();
   return out;
 }

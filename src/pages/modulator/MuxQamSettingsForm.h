@@ -16,7 +16,7 @@ struct MuxQamSettingsForm {
   int codingType = -1;     // radio "AnnexA" 0 / "AnnexB" 1; -1 neither
   std::string tsId;        // "%x"
   std::string networkId;   // "%x"
-  std::uint64_t ipInsertPort = 0;
+  std::string ipInsertPort;  // decimal
 };
 
 MuxQamSettingsForm MuxQamFormFromRecord(const WireRecord& record);

@@ -1,6 +1,7 @@
 #include "pages/modulator/QamSettingsForm.h"
 
 #include "wire/DecimalText.h"
+#include "wire/FieldEntry.h"
 #include "pages/modulator/ModulatorEntryText.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
@@ -49,12 +50,11 @@ QamSettingsForm QamFormFromRecord(const WireRecord& record) {
   form.insertNit = record.Get(P::kInsertNit) != 0;
   form.insertPmt = record.Get(P::kInsertPmt) != 0;
   form.insertCat = record.Get(P::kInsertCat) != 0;
-  form.ipInsertPort = record.Get(P::kIpInsertPort);
+  form.ipInsertPort = std::to_string(record.Get(P::kIpInsertPort));
   form.extensionShown = record.hasTail();
-  if (form.extensionShown) {
-    form.tsId = record.Get(P::kTsId);
-    form.networkId = record.Get(P::kNetworkId);
-  }
+  // Without the extension the identifiers are zero and go back as zero.
+  form.tsId = std::to_string(form.extensionShown ? record.Get(P::kTsId) : 0);
+  form.networkId = std::to_string(form.extensionShown ? record.Get(P::kNetworkId) : 0);
   return form;
 }
 
@@ -72,13 +72,15 @@ PayloadOutcome BuildQamSettingsPayload(const QamSettingsForm& form, const WireRe
   if (!qpsk) {
     if (auto r = ApplySelection(record, B::kConstellation, form.constellation); !r) return refuse(r);
     if (auto r = ApplySelection(record, B::kInputInterface, form.byte10); !r) return refuse(r);
-    if (auto r = ApplyAttenuationText(record, form.attenuation); !r) return refuse(r);
+    if (auto r = ApplyAttenuationText(record, LayoutField(record, B::kAttenuation), form.attenuation); !r)
+      return refuse(r);
   } else {
     if (auto r = ApplySelection(record, B::kCodeRate, form.byte10); !r) return refuse(r);
-    if (auto r = ApplyQpskAttenuationText(record, form.attenuation); !r) return refuse(r);
+    if (auto r = ApplyQpskAttenuationText(record, LayoutField(record, B::kAttenuation), form.attenuation); !r)
+      return refuse(r);
   }
-  if (auto r = ApplyFrequencyText(record, form.frequency); !r) return refuse(r);
-  if (auto r = ApplySymbolRateText(record, form.symbolRate); !r) return refuse(r);
+  if (auto r = ApplyFrequencyText(record, B::kFrequency, form.frequency); !r) return refuse(r);
+  if (auto r = ApplySymbolRateText(record, B::kSymbolRate, form.symbolRate); !r) return refuse(r);
   if (auto r = ApplySelection(record, B::kInversion, form.inversion); !r) return refuse(r);
   if (!qpsk) {
     if (auto r = ApplySelection(record, B::kCodingType, form.codingType); !r) return refuse(r);
@@ -87,10 +89,12 @@ PayloadOutcome BuildQamSettingsPayload(const QamSettingsForm& form, const WireRe
     ApplyCheck(record, P::kInsertNit, form.insertNit);
     ApplyCheck(record, P::kInsertPmt, form.insertPmt);
     ApplyCheck(record, P::kInsertCat, form.insertCat);
-    if (auto r = record.Set(P::kIpInsertPort, form.ipInsertPort); !r) return refuse(r);
+    if (auto r = ApplyFieldEntry(record, P::kIpInsertPort, form.ipInsertPort); !r) return refuse(r);
   }
-  if (auto r = record.Set(P::kTsId, form.tsId); !r) return refuse(r);
-  if (auto r = record.Set(P::kNetworkId, form.networkId); !r) return refuse(r);
+  if (form.extensionShown) {
+    if (auto r = ApplyFieldEntry(record, P::kTsId, form.tsId); !r) return refuse(r);
+    if (auto r = ApplyFieldEntry(record, P::kNetworkId, form.networkId); !r) return refuse(r);
+  }
   out.payload = record.Encode();
   return out;
 }

@@ -24,10 +24,10 @@ struct QamSettingsForm {
   bool insertNit = false;
   bool insertPmt = false;
   bool insertCat = false;
-  // Numeric edits.
-  std::uint64_t ipInsertPort = 0;
-  std::uint64_t tsId = 0;
-  std::uint64_t networkId = 0;
+  // Numeric edits, as typed (unsigned decimal).
+  std::string ipInsertPort;
+  std::string tsId;
+  std::string networkId;
   // TS ID and NET. ID are shown only after a reply that carried them.
   bool extensionShown = false;
 };
@@ -42,5 +42,6 @@ struct PayloadOutcome {
   std::vector<std::uint8_t> payload;  // what to send with the write command
 };
 // "Set": the first refusal stops it and nothing is to be sent. Controls the
-// QPSK variant hides keep what was last read.
+// QPSK variant hides, and TS ID and NET. ID while they are hidden, keep what
+// was last read.
 PayloadOutcome BuildQamSettingsPayload(const QamSettingsForm& form, const WireRecord& lastRead);

@@ -12,7 +12,10 @@
 #include "link/LinkFrame.h"
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/framework/FormBuilder.h"
+#include "pages/framework/InputBlocker.h"
 #include "pages/framework/ListCombo.h"
+#include "pages/framework/PageRouter.h"
+#include "pages/framework/WindowRegistry.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ class ProbePage : public CFormTemplateView {
   int initialUpdates = 0, polls = 0, parsed = 0, cleared = 0;
   QLineEdit* edit;
   bool messageInHandler = false;
+  bool messageOnTimeout = false;
 
   void Read() { SendAndWait(0x33, 20000); }
   bool Set() { return CheckReadBeforeWrite(); }
@@ -51,6 +55,10 @@ class ProbePage : public CFormTemplateView {
     MarkRead(kSettingsRead);
   }
   void OnStatusPoll() override { ++polls; }
+  void OnPageTimer(int timerId) override {
+    if (messageOnTimeout) ShowMessage("from the timeout");
+    CFormTemplateView::OnPageTimer(timerId);
+  }
 };
 
 std::vector<std::uint8_t> Frame(std::uint8_t command, std::size_t payloadLength) {
@@ -73,8 +81,11 @@ class PageTest : public ::testing::Test {
   static void SetUpTestSuite() {
     QtTestApp();
   }
+  // The page the operator looks at, as the page host shows it.
+  void SetUp() override { page->show(); }
   FakePageServices services;
   std::unique_ptr<ProbePage> page = std::make_unique<ProbePage>(services);
+  PageRouter router{services};
   DevicePtr a = Device("a"), b = Device("b");
 
   void Deliver(const DevicePtr& from, std::uint8_t command, std::size_t length) {
@@ -87,7 +98,7 @@ TEST_F(PageTest, BindingClearsDataRecordsDevicesAndReads) {
   page->BindDevice(a);
   page->BindDevice(b);
   page->BindDevice(a);
-  EXPECT_EQ(page->initialUpdates, 3);
+  EXPECT_EQ(page->initialUpdates, 4);  // once unbound when first shown, then once per binding
   EXPECT_EQ(page->cleared, 3);
   EXPECT_EQ(page->boundDevices(), (std::vector<DeviceId>{a->id, b->id}));
   EXPECT_EQ(a->link.pageWindow, page->windowToken());
@@ -174,18 +185,101 @@ TEST_F(PageTest, ConfigurationOperationsLogTheirStartAndEnd) {
 
 TEST_F(PageTest, EndsAndRestartsForAnotherDeviceTouchOnlyThatDevice) {
   page->BindDevice(a);
+  // b's page window is still this page, which now serves a.
+  b->link.pageWindow = page->windowToken();
   b->busy = 1;
-  page->DeliverConfigOperation(b, false, 1);
+  router.ConfigOperationEnded(b, page->windowToken(), 1);
   EXPECT_EQ(b->busy, 0);
   EXPECT_TRUE(page->isBusy());  // a's read is still awaited
   EXPECT_EQ(services.events, QStringList{"b: Save config succeed!"});
 
   services.events.clear();
-  page->DeliverRestartTick(a);
+  router.RestartTick(a, page->windowToken());
   EXPECT_FALSE(page->isBusy());
   EXPECT_EQ(services.events, QStringList{"a: Operation timeout"});
-  page->DeliverRestartTick(a);  // idle page: the same event
+  router.RestartTick(a, page->windowToken());  // idle page: the same event
   EXPECT_EQ(services.events.size(), 2);
+  // A device whose pages were never shown: nothing at all.
+  router.RestartTick(Device("never"), 0);
+  EXPECT_EQ(services.events.size(), 2);
+}
+
+TEST_F(PageTest, AHiddenPageClearsItsDataOnBindingAndReadsOnlyWhenShown) {
+  page->hide();
+  page->BindDevice(a);
+  EXPECT_EQ(page->cleared, 1);
+  EXPECT_TRUE(page->readPending());
+  EXPECT_TRUE(services.sent.empty());
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(a->busy, 0);
+  EXPECT_FALSE(InputBlocker::Active());
+  page->Wait(20000);  // a hidden page never waits
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(a->busy, 0);
+
+  page->show();
+  ASSERT_EQ(services.sent.size(), 1u);
+  EXPECT_EQ(services.sent[0].command, 0x33);
+  EXPECT_TRUE(page->isBusy());
+  EXPECT_EQ(a->link.pageWindow, page->windowToken());
+  // Taken out of sight, it stops waiting and gives the device back.
+  page->hide();
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(a->busy, 0);
+  EXPECT_FALSE(InputBlocker::Active());
+}
+
+TEST_F(PageTest, DeliveriesReachOnlyAShownPageBoundToTheDevice) {
+  page->BindDevice(a);
+  Deliver(a, 0x33, 4);
+  ASSERT_EQ(page->parsed, 1);
+  const auto frame = Frame(0x33, 4);
+  page->hide();
+  router.PageReply(a, page->windowToken(), frame);
+  EXPECT_EQ(page->parsed, 1);
+  // The end of an operation for a device no shown page serves settles the device only.
+  a->busy = 1;
+  router.ConfigOperationEnded(a, page->windowToken(), 2);
+  EXPECT_EQ(a->busy, 0);
+  EXPECT_EQ(services.events, QStringList{"a: Reload config succeed!"});
+  router.ConfigOperationStarted(a, 1);
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(a->busy, 0);
+
+  page->show();
+  router.PageReply(a, page->windowToken(), frame);
+  EXPECT_EQ(page->parsed, 2);
+  EXPECT_FALSE(page->isBusy());
+}
+
+TEST_F(PageTest, MessagesRaisedDuringARestartTickWaitUntilItReturns) {
+  page->BindDevice(a);
+  page->messageOnTimeout = true;
+  router.RestartTick(a, page->windowToken());
+  EXPECT_TRUE(services.prompts.messages().isEmpty());
+  QTest::qWait(20);
+  EXPECT_EQ(services.prompts.messages(), QStringList{"from the timeout"});
+}
+
+TEST(WindowRegistry, TokensAreNeverReusedAndFindOnlyTheirOwnKindOfWindow) {
+  QtTestApp();
+  FakePageServices services;
+  QObject other;
+  const WindowToken otherToken = WindowRegistry::Register(&other);
+  WindowToken first;
+  {
+    ProbePage page(services);
+    first = page.windowToken();
+    EXPECT_NE(first, otherToken);
+    EXPECT_EQ(CFormTemplateView::FromToken(first), &page);
+  }
+  EXPECT_EQ(CFormTemplateView::FromToken(first), nullptr);
+  ProbePage next(services);
+  EXPECT_NE(next.windowToken(), first);
+  EXPECT_EQ(WindowRegistry::Find(otherToken), &other);
+  EXPECT_EQ(CFormTemplateView::FromToken(otherToken), nullptr);  // not a page
+  WindowRegistry::Unregister(otherToken);
+  EXPECT_EQ(WindowRegistry::Find(otherToken), nullptr);
 }
 
 TEST_F(PageTest, RebindingDuringAWaitReleasesTheFirstDevice) {
@@ -220,12 +314,13 @@ TEST_F(PageTest, MessagesFromAReplyHandlerWaitUntilItReturns) {
 }
 
 TEST_F(PageTest, StatusPollsRunOnlyWhileShownOnlineAndIdle) {
+  page->hide();
   page->BindDevice(a);
-  Deliver(a, 0x33, 4);
   page->Poll();
   QTest::qWait(60);
   EXPECT_EQ(page->polls, 0);  // not shown
   page->show();
+  Deliver(a, 0x33, 4);  // the read on showing
   QTest::qWait(60);
   EXPECT_GT(page->polls, 0);
   const int shownPolls = page->polls;

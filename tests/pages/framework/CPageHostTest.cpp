@@ -37,7 +37,10 @@ class PageHostTest : public ::testing::Test {
   static void SetUpTestSuite() {
     QtTestApp();
     PageRegistry::Instance().Register("CQamBaseView", MakePageFactory<CountingPage>());
+    PageRegistry::Instance().Register("CmuxQAM", MakePageFactory<CountingPage>());
   }
+  // The tab window as the main frame shows it.
+  void SetUp() override { host.show(); }
   FakePageServices services;
   CPageHost host{services};
   QStringList Titles() const {
@@ -101,6 +104,35 @@ TEST_F(PageHostTest, RemovingADeviceHidesItsTabsAndUnbindsItsPages) {
   host.HideDevicePages(qam);
   EXPECT_EQ(host.count(), 0);
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(host.ExistingPage(12, i)->boundDevice(), nullptr);
+}
+
+TEST_F(PageHostTest, OnlyTheShownTabReadsTheOthersReadWhenOpened) {
+  auto mux = Device(0x4111);  // "Multiplex" first, "Modulator" second
+  const int type = FindDeviceType(0x4111).position;
+  host.ShowDevicePages(mux);
+  auto* modulator = static_cast<CountingPage*>(host.ExistingPage(type, 1));
+  ASSERT_NE(modulator, nullptr);
+  EXPECT_EQ(modulator->boundDevice(), mux);
+  EXPECT_EQ(modulator->boundUpdates, 0);
+  EXPECT_TRUE(modulator->readPending());
+  EXPECT_EQ(mux->link.pageWindow, host.ExistingPage(type, 0)->windowToken());
+  host.setCurrentIndex(1);
+  EXPECT_EQ(modulator->boundUpdates, 1);
+  EXPECT_EQ(mux->link.pageWindow, modulator->windowToken());
+  // Selecting the device again: the shown tab is the first again, and the modulator waits to be opened.
+  host.ShowDevicePages(mux);
+  EXPECT_EQ(modulator->boundUpdates, 1);
+  EXPECT_TRUE(modulator->readPending());
+}
+
+TEST_F(PageHostTest, ADeviceWhoseTypeWasEditedTakesTheTabsItWasShownWithWhenDeleted) {
+  auto device = Device(0x4101);
+  host.ShowDevicePages(device);
+  device->typeCode = 0x4102;  // edited to the QPSK modulator
+  host.HideDevicePages(device);
+  EXPECT_EQ(host.count(), 0);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(host.ExistingPage(12, i)->boundDevice(), nullptr) << i;
+  EXPECT_EQ(host.shownDevice(), 0u);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "../../workspace/WorkspaceTestSupport.h"
 #include "TestSupport.h"
 #include "link/LinkEngine.h"
+#include "pages/framework/InputBlocker.h"
 #include "pages/modulator/CQamBaseView.h"
+#include "pages/modulator/CmuxQAM.h"
+#include "sim/DemoSession.h"
 #include "sim/DeviceSimulator.h"
 #include "model/DeviceCatalogue.h"
 #include "model/InventoryFile.h"
@@ -16,6 +19,14 @@
 namespace {
 
 using Q = CQamBaseView;
+
+bool HasEvent(const CDevAlarmListView& list, const DevicePtr& device, const QString& text) {
+  for (int row = 0; row < list.rowCount(); ++row)
+    if (list.item(row, CDevAlarmListView::kDeviceName)->text() == QString::fromStdString(device->deviceName) &&
+        list.item(row, CDevAlarmListView::kAlarmInfo)->text() == text)
+      return true;
+  return false;
+}
 
 TEST(ModulatorEndToEnd, OperatorSetsTheFrequencyAndReadsItBack) {
   QtTestApp();
@@ -41,6 +52,7 @@ TEST(ModulatorEndToEnd, OperatorSetsTheFrequencyAndReadsItBack) {
   workspace.engine().Poll();
   ASSERT_TRUE(ProcessEventsUntil([&] { return device->isOnline(); }));
 
+  workspace.pageHost()->show();
   workspace.tree()->Select(device);
   auto* page = qobject_cast<CQamBaseView*>(CFormTemplateView::FromToken(device->link.pageWindow));
   ASSERT_NE(page, nullptr);
@@ -75,6 +87,50 @@ TEST(ModulatorEndToEnd, OperatorSetsTheFrequencyAndReadsItBack) {
 
   workspace.Stop();
   sim.Stop();
+}
+
+// On the demo head-end the multiplexing QAM modulator shows its "Multiplex"
+// tab first; its "Modulator" tab is bound but hidden and must stay quiet
+// until the operator opens it.
+TEST(ModulatorEndToEnd, OnTheDemoAHiddenModulatorTabBlocksNothingAndFillsWhenOpened) {
+  QtTestApp();
+  std::string error;
+  const auto demo = StartDemo(&error);
+  ASSERT_TRUE(demo) << error;
+  ScriptedPrompter prompter;
+  Workspace workspace(prompter, QString::fromStdString(demo->dataDir()), nullptr);
+  ASSERT_TRUE(workspace.Start({}));
+  CPageHost& host = *workspace.pageHost();
+  host.show();
+  DevicePtr device;
+  for (const DevicePtr& d : workspace.inventory().devices())
+    if (d->typeCode == 0x4111) device = d;
+  ASSERT_TRUE(device) << "the demo head-end has no multiplexing QAM modulator";
+  workspace.engine().Poll();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return device->isOnline(); }));
+
+  workspace.tree()->Select(device);
+  ASSERT_GE(host.count(), 2);
+  EXPECT_EQ(host.tabText(1), "Modulator");
+  auto* modulator = qobject_cast<CmuxQAM*>(host.widget(1));
+  ASSERT_NE(modulator, nullptr);
+  EXPECT_EQ(modulator->boundDevice(), device);
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_FALSE(modulator->isBusy());
+  EXPECT_FALSE(CFormTemplateView::AnyPageWaiting());
+  EXPECT_FALSE(InputBlocker::Active());
+  EXPECT_EQ(device->busy, 0);
+  EXPECT_TRUE(modulator->controlAs<QLineEdit>(CmuxQAM::kFrequencyEdit)->text().isEmpty());
+
+  host.setCurrentIndex(1);
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    return !modulator->isBusy() && modulator->controlAs<QLineEdit>(CmuxQAM::kFrequencyEdit)->text() == "306.000";
+  }));
+  EXPECT_EQ(modulator->controlAs<QLineEdit>(CmuxQAM::kSymbolRateEdit)->text(), "6.875");
+  EXPECT_EQ(device->busy, 0);
+  EXPECT_FALSE(HasEvent(*workspace.alarmList(), device, "Operation timeout"));
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join("|").toStdString();
+  workspace.Stop();
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(MuxQamSettings, GetThenUneditedSetSendsTheSameBytes) {
   EXPECT_EQ(form.codingType, 1);
   EXPECT_EQ(form.tsId, "1234");
   EXPECT_EQ(form.networkId, "abcd");
-  EXPECT_EQ(form.ipInsertPort, 50000u);
+  EXPECT_EQ(form.ipInsertPort, "50000");
   const auto out = BuildMuxQamSettingsPayload(form, record);
   ASSERT_TRUE(out.result) << out.result.message;
   EXPECT_EQ(out.payload, reply);
@@ -55,12 +55,14 @@ TEST(MuxQamSettings, EntriesAndMessages) {
   CheckEntryCases<MuxQamSettingsForm>(record, &MuxQamFormFromRecord, &BuildMuxQamSettingsPayload, {
       {"ts id ffff", [](auto& f) { f.tsId = "ffff"; }, "", 23, {0xFF, 0xFF}},
       {"ts id abc", [](auto& f) { f.tsId = "abc"; }, "", 23, {0xBC, 0x0A}},
-      {"empty ts id is 0", [](auto& f) { f.tsId = ""; }, "", 23, {0, 0}},
-      {"ts id 10000", [](auto& f) { f.tsId = "10000"; }, "TS ID must be 0x0 to 0xFFFF"},
-      {"ts id 123456789", [](auto& f) { f.tsId = "123456789"; }, "TS ID must be 0x0 to 0xFFFF"},
-      {"ts id 1g", [](auto& f) { f.tsId = "1g"; }, "TS ID must be 0x0 to 0xFFFF"},
-      {"net id 1FFFF", [](auto& f) { f.networkId = "1FFFF"; }, "NET. ID must be 0x0 to 0xFFFF"},
-      {"port 65536", [](auto& f) { f.ipInsertPort = 65536; }, "IP Insert must be 0 to 65535"},
+      {"empty ts id", [](auto& f) { f.tsId = ""; }, "TS ID must be between 0x0 and 0xFFFF."},
+      {"freq abc", [](auto& f) { f.frequency = "abc"; }, "Output frequency must be between 0.000 and 99999.999."},
+      {"port 5oo", [](auto& f) { f.ipInsertPort = "5oo"; }, "IP Insert must be between 0 and 65535."},
+      {"ts id 10000", [](auto& f) { f.tsId = "10000"; }, "TS ID must be between 0x0 and 0xFFFF."},
+      {"ts id 123456789", [](auto& f) { f.tsId = "123456789"; }, "TS ID must be between 0x0 and 0xFFFF."},
+      {"ts id 1g", [](auto& f) { f.tsId = "1g"; }, "TS ID must be between 0x0 and 0xFFFF."},
+      {"net id 1FFFF", [](auto& f) { f.networkId = "1FFFF"; }, "NET. ID must be between 0x0 and 0xFFFF."},
+      {"port 65536", [](auto& f) { f.ipInsertPort = "65536"; }, "IP Insert must be between 0 and 65535."},
       {"att 12.3", [](auto& f) { f.attenuation = "12.3"; }, "ATT value must be changed with step 0.5."},
       {"att 1;5", [](auto& f) { f.attenuation = "1;5"; }, "ATT value error,should be 0-9 or ."},
       {"freq", [](auto& f) { f.frequency = "474.25"; }, "", 0, {0x8A, 0x3C, 0x07, 0x00}},

@@ -55,6 +55,7 @@ class QamPageTest : public ::testing::Test {
   template <class Page>
   std::unique_ptr<Page> Bound(int parameter = 0) {
     auto page = std::make_unique<Page>(services, parameter);
+    page->show();  // the page the operator looks at
     page->BindDevice(device);
     return page;
   }
@@ -103,6 +104,7 @@ TEST_F(QamPageTest, VariantsShowTheirOwnControls) {
 
 TEST_F(QamPageTest, BindingReadsAndTheReplyFillsTheControls) {
   auto page = Bound<CQamBaseView>();
+  EXPECT_EQ(page->HandledReplyCodes(), (std::vector<std::uint8_t>{0x33, 0x34}));
   ASSERT_EQ(services.sent.size(), 1u);
   EXPECT_EQ(services.sent[0].command, 0x33);
   EXPECT_TRUE(services.sent[0].payload.empty());
@@ -180,6 +182,10 @@ TEST_F(QamPageTest, SetRefusesInThePagesOrderAndSendsNothing) {
       {100, {{Q::kFrequencyEdit, "123456"}}, freq},
       {0, {{Q::kIpInsertEdit, "12a"}}, "IP Insert must be between 0 and 65535."},
       {0, {{Q::kTsIdEdit, "-1"}}, "TS ID must be between 0 and 65535."},
+      // Text that is not a number is refused; it used to go out as 0.000 MHz or as its leading number.
+      {0, {{Q::kFrequencyEdit, "abc"}}, "Output frequency must be between 0.000 and 99999.999."},
+      {0, {{Q::kFrequencyEdit, "474.2.5"}}, "Output frequency must be between 0.000 and 99999.999."},
+      {100, {{Q::kSymbolRateEdit, ""}}, "Symbol rate must be between 0.000 and 65.535."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
@@ -355,10 +361,12 @@ TEST_F(QamPageTest, MuxPageRefusals) {
     QString text;
     QString message;
   };
-  for (const Case& c : {Case{M::kTsIdEdit, "10000", ""}, Case{M::kNetworkIdEdit, "12g", ""},
+  for (const Case& c : {Case{M::kTsIdEdit, "10000", "TS ID must be between 0x0 and 0xFFFF."},
+                        Case{M::kNetworkIdEdit, "12g", "NET. ID must be between 0x0 and 0xFFFF."},
+                        Case{M::kFrequencyEdit, "abc", "Output frequency must be between 0.000 and 99999.999."},
                         Case{M::kIpInsertEdit, "65536", "IP Insert must be between 0 and 65535."},
                         Case{M::kAttenuationEdit, "2.2", "ATT value must be changed with step 0.5."},
-                        Case{M::kSymbolRateEdit, "6.8.7", ""}}) {
+                        Case{M::kSymbolRateEdit, "6.8.7", "Symbol rate must be between 0.000 and 65.535."}}) {
     SCOPED_TRACE(c.text.toStdString());
     auto page = Bound<CmuxQAM>();
     Reply(*page, 0x33, MuxReply());
@@ -366,10 +374,7 @@ TEST_F(QamPageTest, MuxPageRefusals) {
     const std::size_t sentBefore = services.sent.size();
     Type(*page, c.id, c.text);
     Click(*page, M::kSetButton);
-    ASSERT_EQ(services.prompts.messages().size(), 1);
-    if (!c.message.isEmpty()) {
-      EXPECT_EQ(services.prompts.messages()[0], c.message);
-    }
+    EXPECT_EQ(services.prompts.messages(), QStringList{c.message});
     EXPECT_EQ(services.sent.size(), sentBefore);
   }
 }

@@ -49,10 +49,10 @@ TEST(QamSettings, ReplyFillsTheControls) {
   EXPECT_TRUE(form.insertNit);
   EXPECT_FALSE(form.insertPmt);
   EXPECT_TRUE(form.insertCat);
-  EXPECT_EQ(form.ipInsertPort, 1234u);
+  EXPECT_EQ(form.ipInsertPort, "1234");
   EXPECT_TRUE(form.extensionShown);
-  EXPECT_EQ(form.tsId, 1u);
-  EXPECT_EQ(form.networkId, 0x2222u);
+  EXPECT_EQ(form.tsId, "1");
+  EXPECT_EQ(form.networkId, "8738");
 }
 
 TEST(QamSettings, GetThenUneditedSetSendsTheSameBytesButAZeroedReservedBlock) {
@@ -69,7 +69,7 @@ TEST(QamSettings, ExtensionCountsOnlyInAWholeReply) {
     const auto record = Read(QamPagePayload::QamLayout(), {kQamReply.begin(), kQamReply.begin() + length});
     const auto form = QamFormFromRecord(record);
     EXPECT_FALSE(form.extensionShown) << length;
-    EXPECT_EQ(form.tsId, 0u) << length;
+    EXPECT_EQ(form.tsId, "0") << length;
     const auto out = BuildQamSettingsPayload(form, record);
     ASSERT_TRUE(out.result) << out.result.message;
     ASSERT_EQ(out.payload.size(), 43u);
@@ -110,6 +110,9 @@ TEST(QamSettings, ValuesOutsideTheListsStayUnselectedAndGoBackAsRead) {
 
 using QamCase = EntryCase<QamSettingsForm>;
 
+constexpr const char* kFrequencyRange = "Output frequency must be between 0.000 and 99999.999.";
+constexpr const char* kSymbolRange = "Symbol rate must be between 0.000 and 65.535.";
+
 void RunEntryCases(const WireLayout& layout, const std::vector<std::uint8_t>& reply, const std::vector<QamCase>& cases) {
   CheckEntryCases(Read(layout, reply), &QamFormFromRecord, &BuildQamSettingsPayload, cases);
 }
@@ -124,24 +127,35 @@ TEST(QamSettings, QamEntriesAndTheirMessagesInOrder) {
           {"att 12.3", [](auto& f) { f.attenuation = "12.3"; }, "ATT value must be changed with step 0.5."},
           {"att 12.", [](auto& f) { f.attenuation = "12."; }, "ATT value must be changed with step 0.5."},
           {"att 12,5", [](auto& f) { f.attenuation = "12,5"; }, "ATT value error,should be 0-9 or ."},
-          {"att 26 does not fit a byte", [](auto& f) { f.attenuation = "26"; }, "ATT must be 0.0 to 25.5 dB"},
+          {"att 26 does not fit a byte", [](auto& f) { f.attenuation = "26"; }, "ATT must be between 0.0 and 25.5."},
           {"freq 474", [](auto& f) { f.frequency = "474"; }, "", 0, {0x90, 0x3B, 0x07, 0x00}},
           {"freq 474.25", [](auto& f) { f.frequency = "474.25"; }, "", 0, {0x8A, 0x3C, 0x07, 0x00}},
           {"freq 474.2509", [](auto& f) { f.frequency = "474.2509"; }, "", 0, {0x8A, 0x3C, 0x07, 0x00}},
           {"freq 123456", [](auto& f) { f.frequency = "123456"; }, "Frequency error,over maximum!"},
           {"freq 123456.5", [](auto& f) { f.frequency = "123456.5"; }, "Frequency error,over maximum!"},
+          // Text that is not a number is refused, never read as 0 or as its leading number.
+          {"freq abc", [](auto& f) { f.frequency = "abc"; }, kFrequencyRange},
+          {"freq 474.2.5", [](auto& f) { f.frequency = "474.2.5"; }, kFrequencyRange},
+          {"freq -474", [](auto& f) { f.frequency = "-474"; }, kFrequencyRange},
+          {"freq empty", [](auto& f) { f.frequency = ""; }, kFrequencyRange},
+          {"att empty", [](auto& f) { f.attenuation = ""; }, "ATT must be between 0.0 and 25.5."},
+          {"att 12.5.5", [](auto& f) { f.attenuation = "12.5.5"; }, "ATT must be between 0.0 and 25.5."},
           {"symbol 6.875", [](auto& f) { f.symbolRate = "6.875"; }, "", 6, {0xDB, 0x1A}},
           {"symbol 6.9", [](auto& f) { f.symbolRate = "6.9"; }, "", 6, {0xF4, 0x1A}},
           {"symbol 6", [](auto& f) { f.symbolRate = "6"; }, "", 6, {0x70, 0x17}},
           {"symbol 65.535", [](auto& f) { f.symbolRate = "65.535"; }, "", 6, {0xFF, 0xFF}},
           {"symbol 6,875", [](auto& f) { f.symbolRate = "6,875"; }, "Symbol rate should be '0-9' or '.'"},
-          {"symbol 6.8.75", [](auto& f) { f.symbolRate = "6.8.75"; }, "Symbol rate may hold only one '.'"},
-          {"symbol 65.536", [](auto& f) { f.symbolRate = "65.536"; }, "Symbol rate must be 0.000 to 65.535 MS/s"},
-          {"symbol 70", [](auto& f) { f.symbolRate = "70"; }, "Symbol rate must be 0.000 to 65.535 MS/s"},
-          {"port 65535", [](auto& f) { f.ipInsertPort = 65535; }, "", 30, {0xFF, 0xFF}},
-          {"port 65536", [](auto& f) { f.ipInsertPort = 65536; }, "IP Insert must be 0 to 65535"},
-          {"ts id 65536", [](auto& f) { f.tsId = 65536; }, "TS ID must be 0 to 65535"},
-          {"net id 70000", [](auto& f) { f.networkId = 70000; }, "NET. ID must be 0 to 65535"},
+          {"symbol 6.8.75", [](auto& f) { f.symbolRate = "6.8.75"; }, kSymbolRange},
+          {"symbol empty", [](auto& f) { f.symbolRate = ""; }, kSymbolRange},
+          {"symbol 65.536", [](auto& f) { f.symbolRate = "65.536"; }, kSymbolRange},
+          {"symbol 70", [](auto& f) { f.symbolRate = "70"; }, kSymbolRange},
+          {"port 65535", [](auto& f) { f.ipInsertPort = "65535"; }, "", 30, {0xFF, 0xFF}},
+          {"port 65536", [](auto& f) { f.ipInsertPort = "65536"; }, "IP Insert must be between 0 and 65535."},
+          {"port 12a", [](auto& f) { f.ipInsertPort = "12a"; }, "IP Insert must be between 0 and 65535."},
+          {"port empty", [](auto& f) { f.ipInsertPort = ""; }, "IP Insert must be between 0 and 65535."},
+          {"ts id 65536", [](auto& f) { f.tsId = "65536"; }, "TS ID must be between 0 and 65535."},
+          {"ts id -1", [](auto& f) { f.tsId = "-1"; }, "TS ID must be between 0 and 65535."},
+          {"net id 70000", [](auto& f) { f.networkId = "70000"; }, "NET. ID must be between 0 and 65535."},
           {"selections", [](auto& f) {
              f.constellation = 5;
              f.byte10 = 8;
@@ -152,7 +166,7 @@ TEST(QamSettings, QamEntriesAndTheirMessagesInOrder) {
              f.insertPat = false;
              f.insertPmt = true;
            }, "", 23, {0, 0, 1, 1, 1}},
-          {"port twice", [](auto& f) { f.ipInsertPort = 0x1234; }, "", 41, {0x34, 0x12}},
+          {"port twice", [](auto& f) { f.ipInsertPort = "4660"; }, "", 41, {0x34, 0x12}},
           // The first refusal wins: attenuation before frequency before symbol rate.
           {"att before freq", [](auto& f) {
              f.attenuation = "1.3";
@@ -199,7 +213,7 @@ TEST(QamSettings, QpskHiddenControlsKeepWhatWasRead) {
   form.constellation = 0;
   form.codingType = 1;
   form.insertPat = form.insertSdt = form.insertNit = form.insertPmt = form.insertCat = false;
-  form.ipInsertPort = 99;
+  form.ipInsertPort = "99";
   const auto out = BuildQamSettingsPayload(form, record);
   ASSERT_TRUE(out.result) << out.result.message;
   EXPECT_EQ(out.payload[5], 3);
@@ -218,6 +232,8 @@ TEST(QamSettings, QpskAttenuationEntries) {
                     {"300", [](auto& f) { f.attenuation = "300"; }, "ATT can not > 20 Db"},
                     {"3,7", [](auto& f) { f.attenuation = "3,7"; }, "ATT value error,should be 0-9 or ."},
                     {"-1", [](auto& f) { f.attenuation = "-1"; }, "ATT value error,should be 0-9 or ."},
+                    {"3.7.1", [](auto& f) { f.attenuation = "3.7.1"; }, "ATT must be between 0.0 and 20.0."},
+                    {"empty", [](auto& f) { f.attenuation = ""; }, "ATT must be between 0.0 and 20.0."},
                     {"code rate", [](auto& f) { f.byte10 = 4; }, "", 10, {4}},
                 });
 }

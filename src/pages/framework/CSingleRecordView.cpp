@@ -1,0 +1,68 @@
+#include "pages/framework/CSingleRecordView.h"
+
+#include <QPushButton>
+
+#include "link/LinkFrame.h"
+#include "pages/framework/FormBuilder.h"
+
+CSingleRecordView::CSingleRecordView(PageServices& services, int parameter, const WireLayout& layout,
+                                     int waitLimitMs, QWidget* parent)
+    : CFormTemplateView(services, parameter, parent), lastRead_(layout), waitLimitMs_(waitLimitMs) {
+  DeclareWriteNeeds(kRecordRead);
+}
+
+std::vector<std::uint8_t> CSingleRecordView::HandledReplyCodes() const {
+  std::vector<std::uint8_t> codes;
+  for (std::uint8_t code : {lastRead_.layout().readCommand, lastRead_.layout().writeCommand})
+    if (code != 0) codes.push_back(code);
+  return codes;
+}
+
+void CSingleRecordView::AddGetSetButtons(FormBuilder& form, int getId, int setId) {
+  connect(form.Button(getId, QStringLiteral("Get")), &QPushButton::clicked, this, [this] { Get(); });
+  connect(form.Button(setId, QStringLiteral("Set")), &QPushButton::clicked, this, [this] { Set(); });
+}
+
+void CSingleRecordView::ClearDeviceData() { lastRead_ = WireRecord(lastRead_.layout()); }
+
+void CSingleRecordView::OnInitialUpdate() {
+  if (boundDevice()) Get();
+}
+
+void CSingleRecordView::showEvent(QShowEvent* event) {
+  const bool waiting = isBusy();
+  CFormTemplateView::showEvent(event);
+  // Every showing reads again, unless a read is already on its way.
+  if (boundDevice() && !waiting && !isBusy()) Get();
+}
+
+void CSingleRecordView::Get() {
+  if (!DeviceOnline()) return;
+  const std::vector<std::uint8_t> request = ReadRequest();
+  SendAndWait(lastRead_.layout().readCommand, waitLimitMs_, request.data(), request.size());
+}
+
+void CSingleRecordView::Set() {
+  if (!DeviceOnline() || !CheckReadBeforeWrite()) return;
+  const auto payload = BuildPayload();
+  if (!payload) return;
+  SendAndWait(lastRead_.layout().writeCommand, waitLimitMs_, payload->data(), payload->size());
+}
+
+const WireLayout* CSingleRecordView::LayoutForReply(const ReplyView& reply) const {
+  (void)reply;
+  return &lastRead_.layout();
+}
+
+void CSingleRecordView::OnDeviceResponse(const ReplyView& reply) {
+  // An empty read reply and the write acknowledgement only end the wait (the base does that).
+  if (reply.command() != lastRead_.layout().readCommand || reply.size() == 0) return;
+  const WireLayout* layout = LayoutForReply(reply);
+  if (!layout) return;
+  auto record = WireRecord::Decode(*layout, reply);
+  if (!record) return;  // shorter than the layout: nothing to show
+  lastRead_ = *record;
+  MarkRead(kRecordRead);
+  ShowRecord(lastRead_);
+  if (versionAfterRead_) SendCommand(LinkFrame::kVersion);
+}
