@@ -8,15 +8,6 @@ namespace {
 // The window token the tool registers for the device it talks to.
 constexpr WindowToken kCliWindow = 1;
 
-std::string SendRefusal(int result) {
-  switch (result) {
-    case SendResult::kOffline: return "the device is offline";
-    case SendResult::kNoDevice: return "the device is not in the engine's list";
-    case SendResult::kQueueFull: return "the device's send queue is full";
-    case SendResult::kTooLarge: return "the frame does not fit in one datagram";
-    default: return "refused (" + std::to_string(result) + ")";
-  }
-}
 // "0.5", "5": a limit as the operator typed it.
 std::string SecondsText(std::chrono::milliseconds limit) {
   std::string text = std::to_string(limit.count() / 1000);
@@ -84,18 +75,16 @@ void CliDeviceLink::WaitOnline(std::chrono::milliseconds limit) {
     throw CliError(who_ + " did not answer its poll within " + SecondsText(limit) + " s", kTimeoutExit);
 }
 
-bool CliDeviceLink::Send(std::uint8_t command, std::uint8_t segmentNumber, std::uint8_t segmentCount,
-                         std::span<const std::uint8_t> payload) {
-  sink_.Await(device_->id, command);
-  return engine_.SendDeviceCommand(device_, command, segmentNumber, segmentCount, payload.data(), payload.size()) ==
-         SendResult::kQueued;
+SendResult CliDeviceLink::Send(std::uint8_t command, std::uint8_t segmentNumber, std::uint8_t segmentCount,
+                               std::span<const std::uint8_t> payload, std::optional<std::uint8_t> replySegment) {
+  sink_.Await(device_->id, command, replySegment);
+  return engine_.SendDeviceCommand(device_, command, segmentNumber, segmentCount, payload.data(), payload.size());
 }
 
 std::vector<std::uint8_t> CliDeviceLink::Exchange(std::uint8_t command, std::span<const std::uint8_t> payload,
                                                   std::chrono::milliseconds limit) {
-  sink_.Await(device_->id, command);
-  const int result = engine_.SendDeviceCommand(device_, command, 1, 1, payload.data(), payload.size());
-  if (result != SendResult::kQueued) throw CliError("command not sent to " + who_ + ": " + SendRefusal(result));
+  const SendResult result = Send(command, 1, 1, payload);
+  if (!result.queued()) throw CliError("command not sent to " + who_ + ": " + std::string(result.Refusal()));
   auto reply = sink_.WaitReply(Clock::now() + limit);
   if (!reply)
     throw CliError("no reply to command " + std::to_string(command) + " from " + who_ + " within " +

@@ -35,11 +35,11 @@ class CliDeviceLink {
 
   // Polls once a second until the device answers; a CliError at the deadline.
   void WaitOnline(std::chrono::milliseconds limit);
-  // Sends one command and returns its reply frame (header at 0, payload at
-  // 7), or nothing at the deadline. The reply is awaited before the send, so
-  // a fast device is never missed.
-  bool Send(std::uint8_t command, std::uint8_t segmentNumber, std::uint8_t segmentCount,
-            std::span<const std::uint8_t> payload);
+  // Queues one command after setting the wait for its reply (code, and the
+  // segment number when `replySegment` is given), so a fast device is never
+  // missed; WaitReply then takes the reply.
+  SendResult Send(std::uint8_t command, std::uint8_t segmentNumber, std::uint8_t segmentCount,
+                  std::span<const std::uint8_t> payload, std::optional<std::uint8_t> replySegment = std::nullopt);
   std::optional<std::vector<std::uint8_t>> WaitReply(Clock::time_point deadline) { return sink_.WaitReply(deadline); }
   // Send then wait; a CliError when it cannot be sent or no reply comes.
   std::vector<std::uint8_t> Exchange(std::uint8_t command, std::span<const std::uint8_t> payload,

@@ -1,20 +1,23 @@
 #include "cli/CliLinkSink.h"
 
+#include <utility>
+
 #include "link/LinkFrame.h"
 #include "model/DeviceInfoText.h"
 #include "model/Ipv4Address.h"
 
-void CliLinkSink::Await(DeviceId device, std::uint8_t command) {
+void CliLinkSink::Await(DeviceId device, std::uint8_t command, std::optional<std::uint8_t> segment) {
   std::lock_guard lock(mutex_);
   awaitedDevice_ = device;
   awaitedCommand_ = command;
+  awaitedSegment_ = segment;
   reply_.reset();
 }
 
 std::optional<std::vector<std::uint8_t>> CliLinkSink::WaitReply(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   replied_.wait_until(lock, deadline, [&] { return reply_.has_value(); });
-  return reply_;
+  return std::exchange(reply_, std::nullopt);
 }
 
 CliLinkSink::DeviceReport CliLinkSink::Report(DeviceId device) const {
@@ -26,7 +29,10 @@ CliLinkSink::DeviceReport CliLinkSink::Report(DeviceId device) const {
 void CliLinkSink::OfferReply(const DevicePtr& device, std::span<const std::uint8_t> frame) {
   {
     std::lock_guard lock(mutex_);
+    // The first matching reply is kept until it is taken; copies of it and
+    // replies to anything else are not what the wait is for.
     if (reply_ || awaitedDevice_ != device->id || frame[LinkFrame::kCommandOffset] != awaitedCommand_) return;
+    if (awaitedSegment_ && frame[LinkFrame::kSegmentNumberOffset] != *awaitedSegment_) return;
     reply_.emplace(frame.begin(), frame.end());
   }
   replied_.notify_all();

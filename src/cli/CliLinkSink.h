@@ -28,9 +28,12 @@ class CliLinkSink : public LinkSink {
   // A device came online.
   std::function<void(const DevicePtr&)> onOnline;
 
-  // Makes WaitReply wait for `device`'s next page or transfer reply carrying `command`.
-  void Await(DeviceId device, std::uint8_t command);
-  // The awaited frame (header at 0, payload at 7), or nothing at the deadline.
+  // Makes WaitReply wait for `device`'s next page or transfer reply carrying
+  // `command` and, when given, the segment number `segment`. Any other reply
+  // is a stray and is dropped; a reply already kept is forgotten.
+  void Await(DeviceId device, std::uint8_t command, std::optional<std::uint8_t> segment = std::nullopt);
+  // Takes the awaited frame (header at 0, payload at 7), or nothing at the
+  // deadline. The wait stays set: the next matching reply can be taken too.
   std::optional<std::vector<std::uint8_t>> WaitReply(std::chrono::steady_clock::time_point deadline);
   DeviceReport Report(DeviceId device) const;
 
@@ -52,5 +55,6 @@ class CliLinkSink : public LinkSink {
   std::unordered_map<DeviceId, DeviceReport> reports_;
   std::optional<DeviceId> awaitedDevice_;
   std::uint8_t awaitedCommand_ = 0;
+  std::optional<std::uint8_t> awaitedSegment_;
   std::optional<std::vector<std::uint8_t>> reply_;
 };

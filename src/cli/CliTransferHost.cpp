@@ -5,10 +5,12 @@ CliTransferHost::CliTransferHost(CliDeviceLink& link, std::ostream& out, bool te
 
 bool CliTransferHost::IsDeviceOnline() { return link_.device()->isOnline(); }
 
-bool CliTransferHost::SendFrame(const TransferFrame& frame) {
-  awaited_ = frame.command;
-  sentDuringReply_ = true;
-  return link_.Send(frame.command, frame.segmentNumber, frame.segmentCount, frame.payload);
+SendResult CliTransferHost::SendFrame(const TransferFrame& frame) {
+  // An export segment and an import acknowledgement carry the segment number
+  // asked for; the erase reply may carry any.
+  const bool anySegment = frame.command == ConfigTransfer::kEraseCommand;
+  return link_.Send(frame.command, frame.segmentNumber, frame.segmentCount, frame.payload,
+                    anySegment ? std::nullopt : std::optional<std::uint8_t>(frame.segmentNumber));
 }
 
 void CliTransferHost::SetBusy(bool busy) {
@@ -49,10 +51,8 @@ void CliTransferHost::Run(ConfigTransfer& transfer) {
       transfer.OnTimeout();
       break;
     }
-    sentDuringReply_ = false;
+    // A reply the transfer ignores leaves the wait as it was.
     transfer.OnReply(ReplyView(reply->data(), reply->size()));
-    // A reply the transfer ignored: wait for the next one of the same code.
-    if (transfer.busy() && !sentDuringReply_) link_.sink().Await(link_.device()->id, awaited_);
   }
   if (barShown_) out_ << '\n';
   barShown_ = false;

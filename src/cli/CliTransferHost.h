@@ -15,7 +15,7 @@ class CliTransferHost : public TransferHost {
   CliTransferHost(CliDeviceLink& link, std::ostream& out, bool terminal, bool quiet);
 
   bool IsDeviceOnline() override;
-  bool SendFrame(const TransferFrame& frame) override;
+  SendResult SendFrame(const TransferFrame& frame) override;
   void SetBusy(bool busy) override;
   void LogEvent(std::string_view text) override;
   void ShowMessage(std::string_view text) override;
@@ -23,6 +23,8 @@ class CliTransferHost : public TransferHost {
 
   // Feeds the transfer its device's replies until it is no longer busy; a
   // reply that does not come within the transfer's limit ends it by timeout.
+  // Replies are handled here, on the caller's thread, never inside the link
+  // thread's delivery, so the export's disk write holds up no reply.
   void Run(ConfigTransfer& transfer);
   const std::string& lastMessage() const { return lastMessage_; }
 
@@ -31,8 +33,6 @@ class CliTransferHost : public TransferHost {
   std::ostream& out_;
   bool terminal_;
   bool quiet_;
-  std::uint8_t awaited_ = 0;
-  bool sentDuringReply_ = false;
   CliDeviceLink::Clock::time_point deadline_{};
   int lastTenth_ = -1;
   bool barShown_ = false;

@@ -102,7 +102,8 @@ void RunOperation(const ConfigOperation& op, const ConfigOptions& o) {
   link.device()->busy = 1;  // no polls while the device works
   link.sink().AwaitConfigOperation();
   const std::uint8_t payload[] = {op.code};
-  if (!link.Send(LinkFrame::kConfigOperation, 1, 1, payload)) throw CliError(link.who() + " is offline");
+  if (const SendResult sent = link.Send(LinkFrame::kConfigOperation, 1, 1, payload); !sent.queued())
+    throw CliError("command not sent to " + link.who() + ": " + std::string(sent.Refusal()));
   std::cout << name << ": " << op.startEvent << std::endl;
   const auto ended = link.sink().WaitConfigOperation(CliDeviceLink::Clock::now() + kConfigOperationLimit);
   link.device()->busy = 0;

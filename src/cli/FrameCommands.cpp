@@ -42,8 +42,10 @@ void AcceptFrame(const FrameOptions& o) {
     }
     PrintJson(std::cout, out);
   } else if (!accepted) {
-    std::cout << "rejected: " << (bytes.size() < LinkFrame::kHeaderSize ? "shorter than 7 bytes" : "CRC mismatch")
-              << '\n';
+    const char* reason = bytes.size() < LinkFrame::kHeaderSize ? "shorter than 7 bytes"
+                         : bytes.size() < LinkFrame::kOverhead ? "shorter than a 7-byte header and its CRC"
+                                                               : "CRC mismatch";
+    std::cout << "rejected: " << reason << '\n';
   } else {
     const ReplyView view(bytes.data(), *accepted);
     char type[8];

@@ -90,12 +90,18 @@ bool LinkEngine::Start() {
   return true;
 }
 
-void LinkEngine::Stop() {
+bool LinkEngine::InsideDelivery() const {
+  return (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) || handoff_.RunningOnThisThread();
+}
+
+bool LinkEngine::Stop() {
+  if (InsideDelivery()) return false;
   stop_.store(true);
   handoff_.Abandon();
   if (sendEvent_ >= 0) Signal(sendEvent_);
   std::lock_guard lock(joinMutex_);  // a second caller waits for the first join
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (thread_.joinable()) thread_.join();
+  return true;
 }
 
 void LinkEngine::Poll() {
@@ -150,18 +156,18 @@ std::size_t LinkEngine::pendingFrameCount(const DeviceNode& device) const {
 
 // ---- queuing ----
 
-int LinkEngine::SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+SendResult LinkEngine::SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
                                   std::uint8_t segmentCount, const std::uint8_t* payload,
                                   std::size_t payloadLength) {
   return Queue(device, true, command, segmentNumber, segmentCount, payload, payloadLength);
 }
 
-int LinkEngine::SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload,
+SendResult LinkEngine::SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload,
                                            std::size_t payloadLength) {
   return Queue(device, false, LinkFrame::kUncheckedTableRead, 1, 1, payload, payloadLength);
 }
 
-int LinkEngine::Queue(const DevicePtr& device, bool checkOnline, std::uint8_t command, std::uint8_t segmentNumber,
+SendResult LinkEngine::Queue(const DevicePtr& device, bool checkOnline, std::uint8_t command, std::uint8_t segmentNumber,
                       std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t payloadLength) {
   if (!device) return SendResult::kNoDevice;
   if (checkOnline && !device->isOnline()) return SendResult::kOffline;

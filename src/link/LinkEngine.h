@@ -14,17 +14,9 @@
 #include "link/DeviceRouteIndex.h"
 #include "link/LinkSink.h"
 #include "link/PendingFrames.h"
+#include "link/SendResult.h"
 #include "link/SyncHandoff.h"
 #include "model/Inventory.h"
-
-// Results of LinkEngine::SendDeviceCommand and SendDeviceCommandUnchecked.
-namespace SendResult {
-constexpr int kQueued = 1;
-constexpr int kOffline = -2;     // the device has not answered a poll lately
-constexpr int kNoDevice = -3;    // no device given, or not in the engine's list
-constexpr int kQueueFull = -4;   // the device already has PendingFrames::kCapacity frames waiting
-constexpr int kTooLarge = -5;    // the frame would not fit in one UDP datagram
-}  // namespace SendResult
 
 // How the engine copes with the burst of replies to a poll pass: a large
 // receive buffer, and reads of whatever has arrived after every few polls.
@@ -59,17 +51,22 @@ class LinkEngine : public InventoryListener {
   // thread. False, with error() set, when that fails or the engine has run before.
   bool Start();
   // Sets the stop flag, abandons a pending synchronous delivery and waits for
-  // the thread to end. Safe from any thread, also while a delivery is under
-  // way; from inside a sink call it only sets the flag.
-  void Stop();
+  // the thread to end; true once the thread has ended. Safe from any thread,
+  // also while a delivery is under way elsewhere. Refused (false, nothing
+  // changed) from inside a delivery, on the link thread or in a task the
+  // handoff runs: the link thread waits for that very call to return, so
+  // waiting for it would never end. Stop after the handler has returned.
+  bool Stop();
+  // True while the calling thread is inside one of the engine's deliveries.
+  bool InsideDelivery() const;
   // Signals the poll event: every device that has an address and port and is
   // not busy is polled once.
   void Poll();
 
-  int SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+  SendResult SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
                         std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t payloadLength);
   // Command 33 without the online test; for table reads continued from a reply handler.
-  int SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t payloadLength);
+  SendResult SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t payloadLength);
 
   void AddDevices(const std::vector<DevicePtr>& devices);
   void DeviceAdded(const DevicePtr& device) override;
@@ -93,7 +90,7 @@ class LinkEngine : public InventoryListener {
     PendingFrames frames;
   };
 
-  int Queue(const DevicePtr& device, bool checkOnline, std::uint8_t command, std::uint8_t segmentNumber,
+  SendResult Queue(const DevicePtr& device, bool checkOnline, std::uint8_t command, std::uint8_t segmentNumber,
             std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t payloadLength);
   void Run();
   void SendPass();

@@ -29,11 +29,15 @@ std::vector<std::uint8_t> BuildLinkFrame(std::uint16_t typeCode, std::uint8_t co
 
 std::optional<std::size_t> AcceptReceivedDatagram(const std::uint8_t* datagram, std::size_t length) {
   if (length < LinkFrame::kHeaderSize) return std::nullopt;
-  const std::size_t body = length - LinkFrame::kCrcSize;
-  const std::uint32_t carried = (std::uint32_t(datagram[body]) << 24) |
-                                (std::uint32_t(datagram[body + 1]) << 16) |
-                                (std::uint32_t(datagram[body + 2]) << 8) | datagram[body + 3];
-  if (Crc32Mpeg2(datagram, body) == carried) return body;
+  // A frame that carries a CRC holds its whole header before it: 7 to 10
+  // bytes whose tail happens to be the CRC of the rest are no frame.
+  if (length >= LinkFrame::kOverhead) {
+    const std::size_t body = length - LinkFrame::kCrcSize;
+    const std::uint32_t carried = (std::uint32_t(datagram[body]) << 24) |
+                                  (std::uint32_t(datagram[body + 1]) << 16) |
+                                  (std::uint32_t(datagram[body + 2]) << 8) | datagram[body + 3];
+    if (Crc32Mpeg2(datagram, body) == carried) return body;
+  }
   const std::uint16_t typeCode = std::uint16_t((datagram[0] << 8) | datagram[1]);
   if (typeCode == LinkFrame::kCrcExemptTypeCode) return length;
   return std::nullopt;

@@ -55,7 +55,9 @@ std::vector<std::uint8_t> BuildLinkFrame(std::uint16_t typeCode, std::uint8_t co
 
 // Acceptance rule for a received datagram. Returns the frame length the rest of
 // the system sees (CRC stripped, or the whole datagram for the CRC-exempt type),
-// or nothing when the datagram is to be dropped silently.
+// or nothing when the datagram is to be dropped silently. A CRC is looked for
+// only in a datagram of at least 11 bytes (header and CRC), so an accepted
+// frame always holds its 7-byte header.
 std::optional<std::size_t> AcceptReceivedDatagram(const std::uint8_t* datagram, std::size_t length);
 
 // Reads the 7-byte header; the caller guarantees at least 7 bytes.

@@ -2,16 +2,10 @@
 
 #include <utility>
 
-#include "link/LinkFrame.h"
-
 PendingFrames::PutResult PendingFrames::Put(std::vector<std::uint8_t> frame) {
-  const std::uint8_t command = frame[LinkFrame::kCommandOffset];
-  for (auto& waiting : frames_) {
-    if (waiting[LinkFrame::kCommandOffset] == command) {
-      waiting = std::move(frame);
-      return PutResult::kReplaced;
-    }
-  }
+  // The type code is the device's own, so equal bytes mean an identical frame.
+  for (const auto& waiting : frames_)
+    if (waiting == frame) return PutResult::kReplaced;
   if (frames_.size() >= kCapacity) return PutResult::kFull;
   frames_.push_back(std::move(frame));
   return PutResult::kQueued;

@@ -4,9 +4,10 @@
 #include <vector>
 
 // The frames waiting to be sent to one device, oldest first. A new frame
-// replaces a waiting one that carries the same command code (so a periodic
-// request never piles up and a repeated command sends only its latest form);
-// any other frame waits behind the ones already queued. Storage exists only
+// that is identical to a waiting one (same code, segment bytes and payload)
+// takes its place, so a repeated request never piles up; any other frame,
+// even one with the same code, waits behind the ones already queued, so two
+// different writes or two transfer blocks are both sent. Storage exists only
 // while something waits.
 class PendingFrames {
  public:

@@ -34,6 +34,7 @@ bool SyncHandoff::RunPending() {
     task = std::move(pending_);
     pending_ = nullptr;
     running_ = true;
+    runner_ = std::this_thread::get_id();
   }
   task();
   {
@@ -52,6 +53,11 @@ void SyncHandoff::Abandon() {
     pending_ = nullptr;
   }
   changed_.notify_all();
+}
+
+bool SyncHandoff::RunningOnThisThread() const {
+  std::lock_guard lock(mutex_);
+  return running_ && runner_ == std::this_thread::get_id();
 }
 
 bool SyncHandoff::abandoned() const {

@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 // Runs the link thread's synchronous deliveries on another thread (the
 // desktop's user-interface thread) without a blocking cross-thread call that
@@ -37,6 +38,9 @@ class SyncHandoff {
   // From any thread: drop the pending task and make every Wait return. Final.
   void Abandon();
   bool abandoned() const;
+  // True on the runner thread while it runs a task: the link thread waits
+  // for that task, so the caller must not wait for the link thread.
+  bool RunningOnThisThread() const;
 
  private:
   mutable std::mutex mutex_;
@@ -44,6 +48,7 @@ class SyncHandoff {
   std::function<void()> wake_;
   Task pending_;
   bool running_ = false;
+  std::thread::id runner_;  // the thread running the task, while running_
   bool abandoned_ = false;
   unsigned long long finished_ = 0;  // count of tasks that have run
 };

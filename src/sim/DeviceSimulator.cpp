@@ -278,7 +278,7 @@ void DeviceSimulator::HandleDatagram(SimPortSocket& socket, const std::uint8_t* 
   SimReplies out;
   {
     std::lock_guard lock(device->mutex());
-    if (!device->AdmitRequest(peer)) return;
+    if (!device->AdmitRequest(peer, view.command())) return;
     if (const SimCommandHandler* handler = behaviours_.Find(device->typeCode(), view.command(), view.payload()))
       (*handler)(device->LockedState(), SimRequest{view.header(), view.payload()}, out);
   }
@@ -314,15 +314,17 @@ void DeviceSimulator::Emit(const SimDevicePtr& device, const Peer& peer, const S
                                                    reply.segmentCount, reply.payload.data(), std::uint16_t(length));
   if (fate.corrupt) bytes.back() ^= 0xFF;
   const auto after = reply.after + fate.delay;
-  if (after.count() <= 0) {
-    SendNow(device, peer, bytes);
-    return;
+  for (auto& datagram : device->ShapeReply(std::move(bytes), fate)) {
+    if (after.count() <= 0) {
+      SendNow(device, peer, datagram);
+      continue;
+    }
+    std::weak_ptr<SimulatedDevice> weak = device;
+    Schedule(after, [this, weak, peer, datagram = std::move(datagram)] {
+      const SimDevicePtr d = weak.lock();
+      if (d && d->attached()) SendNow(d, peer, datagram);
+    });
   }
-  std::weak_ptr<SimulatedDevice> weak = device;
-  Schedule(after, [this, weak, peer, bytes = std::move(bytes)] {
-    const SimDevicePtr d = weak.lock();
-    if (d && d->attached()) SendNow(d, peer, bytes);
-  });
 }
 
 void DeviceSimulator::SendNow(const SimDevicePtr& device, const Peer& peer, const std::vector<std::uint8_t>& bytes) {

@@ -1,5 +1,7 @@
 #include "sim/SimulatedDevice.h"
 
+#include "link/LinkFrame.h"
+
 SimulatedDevice::SimulatedDevice(SimDeviceId id, const SimDeviceConfig& config, std::shared_ptr<SimPortSocket> socket)
     : id_(id),
       address_(config.address),
@@ -15,6 +17,7 @@ SimulatedDevice::SimulatedDevice(SimDeviceId id, const SimDeviceConfig& config, 
 // address and port, so devices sharing a seed do not drop in step.
 void SimulatedDevice::ReseedLocked() {
   rngState_ = faults_.seed ^ ((std::uint64_t(address_) << 16 | port_) * 0x9E3779B97F4A7C15ull);
+  hostile_.Reseed(~rngState_);
 }
 
 double SimulatedDevice::NextUniform() {
@@ -76,8 +79,9 @@ std::optional<SimulatedDevice::Peer> SimulatedDevice::lastPeer() const {
   return lastPeer_;
 }
 
-bool SimulatedDevice::AdmitRequest(const Peer& from) {
+bool SimulatedDevice::AdmitRequest(const Peer& from, std::uint8_t command) {
   ++counters_.framesReceived;
+  if (command == LinkFrame::kTransferImport) ++counters_.importFramesReceived;
   // The countdown falls silent at the frame after the last one it admits, so
   // the reply to that last frame still leaves.
   if (framesUntilSilent_ && *framesUntilSilent_ == 0) {
@@ -104,8 +108,22 @@ SimulatedDevice::ReplyFate SimulatedDevice::DecideReplyFate() {
   }
   fate.corrupt = faults_.corruptCrc;
   if (fate.corrupt) ++counters_.repliesCorrupted;
+  fate.duplicate = faults_.duplicateFraction > 0.0 && NextUniform() < faults_.duplicateFraction;
+  if (fate.duplicate) ++counters_.repliesDuplicated;
   fate.delay = faults_.delay;
   return fate;
+}
+
+std::vector<std::vector<std::uint8_t>> SimulatedDevice::ShapeReply(std::vector<std::uint8_t> frame,
+                                                                   const ReplyFate& fate) {
+  std::vector<std::vector<std::uint8_t>> datagrams;
+  {
+    std::lock_guard lock(mutex_);
+    if (faults_.hostile) datagrams = hostile_.Surround(frame);
+  }
+  if (datagrams.empty()) datagrams.push_back(frame);
+  if (fate.duplicate) datagrams.push_back(std::move(frame));
+  return datagrams;
 }
 
 void SimulatedDevice::CountSent() { ++counters_.repliesSent; }

@@ -9,6 +9,7 @@
 #include "sim/SimDeviceConfig.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimFaults.h"
+#include "sim/SimHostileReplies.h"
 
 class SimPortSocket;
 
@@ -19,6 +20,8 @@ struct SimDeviceCounters {
   std::uint64_t repliesSent = 0;
   std::uint64_t repliesDropped = 0;
   std::uint64_t repliesCorrupted = 0;
+  std::uint64_t repliesDuplicated = 0;
+  std::uint64_t importFramesReceived = 0;  // configuration blocks (code 25), answered or not
 };
 
 // One simulated device: its state, faults and counters. Shared between the
@@ -65,12 +68,15 @@ class SimulatedDevice {
   struct ReplyFate {
     bool drop = false;
     bool corrupt = false;
+    bool duplicate = false;
     std::chrono::milliseconds delay{0};
   };
   // Counts an arriving request; false when the device is silent and ignores it.
-  bool AdmitRequest(const Peer& from);
+  bool AdmitRequest(const Peer& from, std::uint8_t command);
   // Decides what happens to one reply about to leave (counts it).
   ReplyFate DecideReplyFate();
+  // The datagrams that carry one reply out, after the duplicate and hostile faults.
+  std::vector<std::vector<std::uint8_t>> ShapeReply(std::vector<std::uint8_t> frame, const ReplyFate& fate);
   void CountSent();
   bool LockedSilent() const { return silent_; }
   SimDeviceState& LockedState() { return state_; }
@@ -93,6 +99,7 @@ class SimulatedDevice {
   mutable std::mutex mutex_;
   SimDeviceState state_;
   SimFaults faults_;
+  SimHostileReplies hostile_;
   std::uint64_t rngState_ = 0;  // splitmix64: small enough for 20,000 devices
   bool silent_ = false;
   std::optional<std::uint64_t> framesUntilSilent_;

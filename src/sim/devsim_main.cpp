@@ -17,6 +17,9 @@ namespace {
 struct ServeOptions {
   std::string inventoryPath;
   double drop = 0.0;
+  double duplicate = 0.0;
+  bool hostile = false;
+  std::uint64_t hostileSeed = 1;
   int delayMs = 0;
   bool corruptCrc = false;
   std::uint64_t seed = 1;
@@ -60,6 +63,7 @@ sigset_t HandledSignals() {
 
 void Serve(const ServeOptions& o) {
   if (o.drop < 0.0 || o.drop > 1.0) throw CliError("--drop must lie between 0 and 1");
+  if (o.duplicate < 0.0 || o.duplicate > 1.0) throw CliError("--duplicate must lie between 0 and 1");
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.inventoryPath, true);
   if (loaded.recordsSkipped > 0)
@@ -78,7 +82,13 @@ void Serve(const ServeOptions& o) {
   for (const auto& name : o.silent) silent.push_back(ResolveCliDevice(loaded.inventory, name));
 
   DeviceSimulator simulator;
-  simulator.SetFaultsForAll({o.drop, std::chrono::milliseconds(o.delayMs), o.corruptCrc, o.seed});
+  SimFaults faults{o.drop, std::chrono::milliseconds(o.delayMs), o.corruptCrc, o.seed};
+  faults.duplicateFraction = o.duplicate;
+  if (o.hostile) {
+    faults.hostile = true;
+    faults.seed = o.hostileSeed;
+  }
+  simulator.SetFaultsForAll(faults);
   const SimServeResult served = ServeInventory(simulator, loaded.inventory, answers);
   if (!served.refused.empty()) {
     std::string list;
@@ -164,7 +174,11 @@ int main(int argc, char** argv) {
   app.add_option("--drop", serve.drop, "Share of replies lost, 0 to 1");
   app.add_option("--delay-ms", serve.delayMs, "Delay every reply by this many milliseconds")->check(CLI::Range(0, 600000));
   app.add_flag("--corrupt-crc", serve.corruptCrc, "Send every reply with a wrong CRC");
-  app.add_option("--seed", serve.seed, "Seed of the drop decisions");
+  app.add_option("--seed", serve.seed, "Seed of the drop and duplicate decisions");
+  app.add_option("--duplicate", serve.duplicate, "Share of replies sent twice, 0 to 1");
+  auto* hostile = app.add_option("--hostile", serve.hostileSeed,
+                                 "Misbehave from this seed: duplicated, stale and stray replies, length fields "
+                                 "that lie, short datagrams and wrong type codes around every reply");
   app.add_option("--silent", serve.silent, "Device (NAME or ADDRESS:PORT) that answers nothing; repeatable");
   app.add_option("--id-code", serve.idCode, "Identification code the devices send with their poll replies (hex)");
   app.add_option("--sw-version", serve.softwareVersion, "Software version MAJOR.MINOR");
@@ -181,6 +195,7 @@ int main(int argc, char** argv) {
   count->needs(type)->needs(out);
   try {
     app.parse(argc, argv);
+    serve.hostile = hostile->count() > 0;
     if (!*inventory && !*count && !*demo)
       throw CliError("give --inventory FILE to serve, --demo, or --generate N to write an inventory");
     if (*demo)

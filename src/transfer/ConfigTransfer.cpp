@@ -28,11 +28,22 @@ void ConfigTransfer::Stop() {
   Publish();
 }
 
+bool ConfigTransfer::Send(const TransferFrame& frame) {
+  const SendResult result = host_.SendFrame(frame);
+  if (result.queued()) return true;
+  StopWith({}, std::string(kNotSentMessage) + std::string(result.Refusal()) + ".");
+  return false;
+}
+
+void ConfigTransfer::StopWith(std::string_view event, const std::string& message) {
+  Stop();
+  if (!event.empty()) host_.LogEvent(event);
+  host_.ShowMessage(message);
+}
+
 void ConfigTransfer::OnTimeout() {
   if (!busy_) return;
-  Stop();
-  host_.LogEvent(kTimeoutEvent);
-  host_.ShowMessage(kTimeoutMessage);
+  StopWith(kTimeoutEvent, std::string(kTimeoutMessage));
 }
 
 void ConfigTransfer::Abort() {

@@ -23,6 +23,8 @@ class ConfigTransfer {
   static constexpr std::string_view kTimeoutMessage =
       "The device stopped answering; the configuration transfer was stopped.";
   static constexpr std::string_view kAbortEvent = "Config transfer cancelled";
+  // Followed by the reason, such as "the device's send queue is full".
+  static constexpr std::string_view kNotSentMessage = "The configuration transfer was stopped: a frame was not sent: ";
 
   explicit ConfigTransfer(TransferHost& host) : host_(host) {}
   virtual ~ConfigTransfer();
@@ -47,6 +49,12 @@ class ConfigTransfer {
   void LeaveBusy();
   void Publish() { host_.DisplayChanged(display_); }
   void SetProgress(int position, int percent, std::string_view suffix = "");
+  // Hands a frame to the host. When it cannot be queued the transfer stops at
+  // once (busy cleared, the reason shown) and false comes back: no reply will
+  // come to wait for.
+  bool Send(const TransferFrame& frame);
+  // Stops early with `message` shown and `event` logged (when not empty).
+  void StopWith(std::string_view event, const std::string& message);
   // The transfer-specific part of stopping early.
   virtual void Stopped() = 0;
 

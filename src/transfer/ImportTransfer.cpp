@@ -8,7 +8,7 @@
 bool ImportTransfer::StartErase() {
   if (!host().IsDeviceOnline() || busy()) return false;
   numbered_ = false;
-  host().SendFrame({kEraseCommand, 1, 1, {}});
+  if (!Send({kEraseCommand, 1, 1, {}})) return false;
   mutableDisplay().progressMaximum = 100;
   SetProgress(0, 0);
   host().LogEvent(kEraseStartEvent);
@@ -42,13 +42,17 @@ bool ImportTransfer::StartImport(std::vector<std::uint8_t> file) {
   mutableDisplay().progressMaximum = int(blockCount_);
   SetProgress(0, 0);
   host().LogEvent(kImportStartEvent);
-  if (host().SendFrame(BlockFrame(0, true))) {
-    mutableDisplay().importEnabled = false;
-    phase_ = Phase::kImporting;
-    EnterBusy();
-  }
+  if (!SendBlock(BlockFrame(0, true))) return false;
+  mutableDisplay().importEnabled = false;
+  phase_ = Phase::kImporting;
+  EnterBusy();
   Publish();
-  return phase_ == Phase::kImporting;
+  return true;
+}
+
+bool ImportTransfer::SendBlock(const TransferFrame& frame) {
+  awaitedSegment_ = frame.segmentNumber;
+  return Send(frame);
 }
 
 TransferFrame ImportTransfer::BlockFrame(std::size_t index, bool first) const {
@@ -73,7 +77,12 @@ TransferFrame ImportTransfer::BlockFrame(std::size_t index, bool first) const {
 
 void ImportTransfer::OnReply(const ReplyView& reply) {
   if (phase_ == Phase::kErasing && reply.command() == kEraseCommand) OnEraseDone(reply);
-  else if (phase_ == Phase::kImporting && reply.command() == kImportCommand) OnImportAcknowledged();
+  // Only the acknowledgement of the block last sent moves the import on: a
+  // repeated or stale one would send the next block before the device has
+  // taken this one.
+  else if (phase_ == Phase::kImporting && reply.command() == kImportCommand &&
+           reply.segmentNumber() == awaitedSegment_)
+    OnImportAcknowledged();
 }
 
 void ImportTransfer::OnEraseDone(const ReplyView& reply) {
@@ -104,8 +113,7 @@ void ImportTransfer::OnImportAcknowledged() {
       skipped = true;
       continue;
     }
-    host().SendFrame(BlockFrame(segment_ - 1, false));
-    Publish();
+    if (SendBlock(BlockFrame(segment_ - 1, false))) Publish();
     return;
   }
   SetProgress(int(blockCount_), int(segment_ * 100 / blockCount_), skipped ? "#2" : "#3");

@@ -8,7 +8,8 @@
 
 // Erase, then import a configuration file into the device. The import is
 // offered only after an erase has finished; the erase reply says whether the
-// device wants numbered blocks.
+// device wants numbered blocks. Each block waits for its own acknowledgement:
+// the device echoes the block's segment byte in it.
 class ImportTransfer : public ConfigTransfer {
  public:
   static constexpr std::string_view kEraseStartEvent = "Start erase config ...";
@@ -37,6 +38,8 @@ class ImportTransfer : public ConfigTransfer {
   void OnImportAcknowledged();
   // The block at `index` (0-based) with the numbered prefix where wanted.
   TransferFrame BlockFrame(std::size_t index, bool first) const;
+  // Sends a block and awaits its acknowledgement; false when it was not sent.
+  bool SendBlock(const TransferFrame& frame);
   void Stopped() override;
 
   std::uint16_t deviceTypeCode_;
@@ -45,4 +48,5 @@ class ImportTransfer : public ConfigTransfer {
   std::vector<std::uint8_t> file_;
   std::size_t blockCount_ = 0;
   std::size_t segment_ = 0;  // blocks read so far
+  std::uint8_t awaitedSegment_ = 0;  // header segment byte of the block last sent
 };

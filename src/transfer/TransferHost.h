@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "link/SendResult.h"
 
 // A frame a configuration transfer wants sent to its device; the host adds
 // the device's type code and hands it to the link.
@@ -32,12 +35,16 @@ class TransferHost {
  public:
   virtual ~TransferHost() = default;
   virtual bool IsDeviceOnline() = 0;
-  // True when the frame was queued for the device.
-  virtual bool SendFrame(const TransferFrame& frame) = 0;
+  // Queues the frame for the device; anything but kQueued ends the transfer.
+  virtual SendResult SendFrame(const TransferFrame& frame) = 0;
   // Busy: the device's busy flag (no polls), timer 4 running for the
   // transfer's limit, the wait cursor. Not busy: all of it undone.
   virtual void SetBusy(bool busy) = 0;
   virtual void LogEvent(std::string_view text) = 0;
   virtual void ShowMessage(std::string_view text) = 0;
   virtual void DisplayChanged(const TransferDisplay& display) = 0;
+  // Runs slow work (the export's disk write) once the reply being handled
+  // has been returned to the link thread. A host that handles replies inside
+  // the link thread's synchronous delivery defers it; the default runs it at once.
+  virtual void RunAfterReply(std::function<void()> work) { work(); }
 };

@@ -46,6 +46,12 @@ TEST(CliFrame, BuildsTheWorkedPollFrameAndAcceptsIt) {
 
 TEST(CliFrame, RefusalsExitNonZero) {
   EXPECT_EQ(Cli({"frame", "accept", "1101010101000000000000"}).exitCode, 3);
+  // 5 and 3 header bytes followed by their own CRC: no header, so no frame.
+  for (const char* shortDatagram : {"110101010186a23846", "1101017deec59c"}) {
+    const auto r = Cli({"frame", "accept", shortDatagram});
+    EXPECT_EQ(r.exitCode, 3) << shortDatagram;
+    EXPECT_NE(r.out.find("shorter than a 7-byte header and its CRC"), std::string::npos) << r.out;
+  }
   EXPECT_NE(Cli({"frame", "build", "--type", "0x10000", "--cmd", "1"}).exitCode, 0);
   EXPECT_NE(Cli({"frame", "build", "--type", "0x1101", "--cmd", "256"}).exitCode, 0);
   EXPECT_NE(Cli({"frame", "build", "--type", "0x1101", "--cmd", "1", "--payload", "abc"}).exitCode, 0);

@@ -10,6 +10,7 @@
 
 #include "FakeDevice.h"
 #include "RecordingSink.h"
+#include "link/Crc32Mpeg2.h"
 #include "model/Inventory.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST_F(LinkEngineTest, DevicesWithoutAddressOrPortOrBusyAreNotPolled) {
   EXPECT_EQ(busy->liveness.load(), 3);
 }
 
+// The numbers are what the desktop's page services still pass around as int.
+TEST(SendResultNames, KeepTheirNumbersAndNameTheRefusal) {
+  struct Case {
+    SendResult::Code code;
+    int number;
+    std::string_view refusal;
+  };
+  const Case cases[] = {{SendResult::kQueued, 1, "queued"},
+                        {SendResult::kOffline, -2, "the device is offline"},
+                        {SendResult::kNoDevice, -3, "the device is not in the engine's list"},
+                        {SendResult::kQueueFull, -4, "the device's send queue is full"},
+                        {SendResult::kTooLarge, -5, "the frame does not fit in one datagram"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(int(SendResult(c.code)), c.number);
+    EXPECT_EQ(SendResult::FromNumber(c.number).code(), c.code);
+    EXPECT_EQ(SendResult(c.code).Refusal(), c.refusal);
+  }
+  EXPECT_FALSE(SendResult::FromNumber(0).queued());
+}
+
 TEST_F(LinkEngineTest, SendResults) {
   FakeDevice fake(0x7F000004, kType);
   auto device = Attach(fake);
@@ -193,7 +214,7 @@ struct LinkThreadGate {
   }
 };
 
-TEST_F(LinkEngineTest, QueueReplacesSameCodeKeepsOrderAndIsBounded) {
+TEST_F(LinkEngineTest, QueueKeepsDifferentFramesOfOneCodeInOrderAndIsBounded) {
   FakeDevice fake(0x7F000005, kType);
   auto device = Attach(fake);
   BringOnline(fake, device);
@@ -206,12 +227,18 @@ TEST_F(LinkEngineTest, QueueReplacesSameCodeKeepsOrderAndIsBounded) {
   const std::uint8_t first = 1, second = 2, other = 3;
   EXPECT_EQ(engine.SendDeviceCommand(device, 10, 1, 1, &first, 1), SendResult::kQueued);
   EXPECT_EQ(engine.SendDeviceCommand(device, 11, 1, 1, &other, 1), SendResult::kQueued);
+  // Same code, other payload or other segment: a different frame, both go out.
   EXPECT_EQ(engine.SendDeviceCommand(device, 10, 1, 1, &second, 1), SendResult::kQueued);
+  EXPECT_EQ(engine.SendDeviceCommand(device, 10, 2, 1, &second, 1), SendResult::kQueued);
+  // An identical frame takes the waiting one's place.
+  EXPECT_EQ(engine.SendDeviceCommand(device, 10, 1, 1, &first, 1), SendResult::kQueued);
+  EXPECT_EQ(engine.pendingFrameCount(*device), 4u);
   for (std::uint8_t code = 12; engine.pendingFrameCount(*device) < PendingFrames::kCapacity; ++code)
     ASSERT_EQ(engine.SendDeviceCommand(device, code, 1, 1, nullptr, 0), SendResult::kQueued);
   EXPECT_EQ(engine.SendDeviceCommand(device, 99, 1, 1, nullptr, 0), SendResult::kQueueFull);
-  // A full queue still takes a newer form of a waiting command.
-  EXPECT_EQ(engine.SendDeviceCommand(device, 11, 1, 1, &first, 1), SendResult::kQueued);
+  EXPECT_EQ(engine.SendDeviceCommand(device, 11, 1, 1, &first, 1), SendResult::kQueueFull);
+  // A full queue still takes a repeat of a waiting frame.
+  EXPECT_EQ(engine.SendDeviceCommand(device, 11, 1, 1, &other, 1), SendResult::kQueued);
   gate.Release();
 
   ASSERT_TRUE(fake.WaitReceived(PendingFrames::kCapacity + 1));  // + the poll
@@ -220,9 +247,11 @@ TEST_F(LinkEngineTest, QueueReplacesSameCodeKeepsOrderAndIsBounded) {
   for (const auto& f : fake.Received())
     if (f[LinkFrame::kCommandOffset] != LinkFrame::kPoll) commands.push_back(f);
   ASSERT_EQ(commands.size(), PendingFrames::kCapacity);
-  EXPECT_EQ(commands[0], BuildLinkFrame(kType, 10, 1, 1, &second, 1));
-  EXPECT_EQ(commands[1], BuildLinkFrame(kType, 11, 1, 1, &first, 1));
-  for (std::size_t i = 2; i < commands.size(); ++i) EXPECT_EQ(commands[i][LinkFrame::kCommandOffset], 10 + i);
+  EXPECT_EQ(commands[0], BuildLinkFrame(kType, 10, 1, 1, &first, 1));
+  EXPECT_EQ(commands[1], BuildLinkFrame(kType, 11, 1, 1, &other, 1));
+  EXPECT_EQ(commands[2], BuildLinkFrame(kType, 10, 1, 1, &second, 1));
+  EXPECT_EQ(commands[3], BuildLinkFrame(kType, 10, 2, 1, &second, 1));
+  for (std::size_t i = 4; i < commands.size(); ++i) EXPECT_EQ(commands[i][LinkFrame::kCommandOffset], 8 + i);
 }
 
 TEST_F(LinkEngineTest, ReplyGoesToFirstDeviceWithSameAddressPortAndType) {
@@ -266,7 +295,7 @@ TEST_F(LinkEngineTest, ReplyGoesToFirstDeviceWithSameAddressPortAndType) {
 }
 
 TEST_F(LinkEngineTest, FollowsTheInventoryAsItsListener) {
-  FakeDevice fake(0x7F00000B, kType);
+  FakeDevice fake(0x7F00000C, kType);
   Inventory inventory;
   inventory.AddListener(&engine);
   auto node = inventory.AddNode("Lab").first;
@@ -348,9 +377,30 @@ TEST_F(LinkEngineTest, DropsDatagramsThatFailAcceptanceOrMatchNoDevice) {
   fake.SendRaw(engine.localPort(), frame);                          // bad CRC
   fake.SendRaw(engine.localPort(), {0x11, 0x01, 1, 1, 50, 0});      // too short
   fake.Send(engine.localPort(), 50, {}, 1, 0x2101);                 // type not in the list
+  // Five bytes of a poll reply's header and their own CRC: no frame, so no reply.
+  std::vector<std::uint8_t> shortPoll{std::uint8_t(kType >> 8), std::uint8_t(kType), 1, 1, LinkFrame::kPoll, 0, 0, 0, 0};
+  AppendCrc32(shortPoll.data(), 5);
+  fake.SendRaw(engine.localPort(), shortPoll);
   Settle();
   EXPECT_TRUE(sink.For(device).empty());
   EXPECT_EQ(device->link.receivedLength.load(), 0);
+  EXPECT_FALSE(device->isOnline());
+}
+
+TEST_F(LinkEngineTest, StopOnTheLinkThreadInsideADeliveryIsRefused) {
+  FakeDevice fake(0x7F00000B, kType);
+  auto device = Attach(fake);
+  device->link.pageWindow = 4;
+  std::atomic<int> stoppedInside{-1};
+  sink.SetPageHook([&](const DevicePtr&, WindowToken, std::span<const std::uint8_t>) {
+    stoppedInside = engine.Stop() ? 1 : 0;
+  });
+  fake.Send(engine.localPort(), 50, {});
+  ASSERT_TRUE(WaitUntil([&] { return stoppedInside.load() != -1; }));
+  EXPECT_EQ(stoppedInside.load(), 0);
+  EXPECT_TRUE(engine.running());
+  EXPECT_FALSE(engine.InsideDelivery());
+  EXPECT_TRUE(engine.Stop());
 }
 
 TEST_F(LinkEngineTest, HandlerMaySendAndRemoveItsDeviceFromInsideTheDelivery) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "link/Crc32Mpeg2.h"
 #include "link/LinkFrame.h"
 
 namespace {
@@ -54,6 +55,15 @@ Bytes Corrupt(Bytes b) {
   b.back() ^= 1;
   return b;
 }
+// The first `n` bytes of a header followed by their own valid CRC: 7 to 10
+// bytes that end in a matching CRC but hold no whole header.
+Bytes ShortWithCrc(std::uint16_t type, std::size_t n) {
+  Bytes b{std::uint8_t(type >> 8), std::uint8_t(type), 1, 1, 1, 0};
+  b.resize(n);
+  b.resize(n + 4);
+  AppendCrc32(b.data(), n);
+  return b;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptRule,
@@ -64,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"seven bytes, bad CRC, ordinary type", Bytes{0x11, 0x01, 1, 1, 1, 0, 0}, std::nullopt},
         AcceptCase{"seven bytes of the exempt type are a whole frame", Bytes{0x31, 0x01, 1, 1, 1, 0, 0}, 7},
         AcceptCase{"exempt type with bad CRC keeps every byte", Corrupt(Poll(0x3101)), 11},
-        AcceptCase{"exempt type with good CRC loses it like any frame", Poll(0x3101), 7}),
+        AcceptCase{"exempt type with good CRC loses it like any frame", Poll(0x3101), 7},
+        AcceptCase{"3 bytes and their CRC are no frame", ShortWithCrc(0x1101, 3), std::nullopt},
+        AcceptCase{"6 bytes and their CRC are no frame", ShortWithCrc(0x1101, 6), std::nullopt},
+        AcceptCase{"exempt type, 3 bytes and their CRC: a whole 7-byte frame", ShortWithCrc(0x3101, 3), 7},
+        AcceptCase{"exempt type, 6 bytes and their CRC: a whole 10-byte frame", ShortWithCrc(0x3101, 6), 10}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

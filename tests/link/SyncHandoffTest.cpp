@@ -115,6 +115,22 @@ TEST_F(HandoffEngineTest, EngineStopsWhileADeliveryWaitsForTheThreadThatStopsIt)
   EXPECT_FALSE(engine.running());
 }
 
+TEST_F(HandoffEngineTest, StopFromInsideADeliveryIsRefusedInsteadOfDeadlocking) {
+  FakeUiThread ui(engine.handoff());
+  std::atomic<int> stoppedInside{-1};
+  sink.SetPageHook([&](const DevicePtr&, WindowToken, std::span<const std::uint8_t>) {
+    // On the fake user-interface thread, while the link thread waits for this handler.
+    stoppedInside = engine.Stop() ? 1 : 0;
+  });
+  ASSERT_TRUE(engine.Start());
+  fake.Send(engine.localPort(), 50, {});
+  ASSERT_TRUE(WaitUntil([&] { return sink.handoffResult.load() == 1; })) << "the delivery never returned";
+  EXPECT_EQ(stoppedInside.load(), 0);
+  EXPECT_TRUE(engine.running());
+  EXPECT_TRUE(engine.Stop());
+  EXPECT_FALSE(engine.running());
+}
+
 TEST_F(HandoffEngineTest, EngineDeliversThroughTheFakeUiThread) {
   FakeUiThread ui(engine.handoff());
   ASSERT_TRUE(engine.Start());

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <set>
+
 #include "CliRunner.h"
 #include "SimManagerSocket.h"
 #include "TestSupport.h"
@@ -65,6 +67,7 @@ TEST(DevsimProgramTest, RefusesPlansAndInventoriesOutsideLoopback) {
       {{"--generate", "3", "--type", "0x4101", "--first-ip", "127.255.255.253", "--out", out}, "past 127.255.255.254"},
       {{"--generate", "2", "--type", "No Such Type", "--out", out}, "no device type is named"},
       {{"--generate", "2", "--type", "0x4101"}, "--out"},
+      {{"--inventory", out, "--duplicate", "1.5"}, "--duplicate must lie between 0 and 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -124,6 +127,83 @@ TEST(DevsimProgramTest, ServesAnInventoryUntilTerminated) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Runs solmaran-devsim with `args` until the object goes away.
+class DevsimProcess {
+ public:
+  explicit DevsimProcess(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {kDevsim};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    started_ = posix_spawn(&pid_, kDevsim.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~DevsimProcess() {
+    if (!started_) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  bool started() const { return started_; }
+
+ private:
+  pid_t pid_ = 0;
+  bool started_ = false;
+};
+
+TEST(DevsimProgramTest, DuplicateAndHostileOptionsShapeTheReplies) {
+  TempDir dir;
+  const std::string path = dir.File("lab.db");
+  const std::uint16_t port = FreePort();
+  WriteInventory(path, {{"twice", 0x7F000D11}, {"hostile", 0x7F000D12}}, port);
+  ManagerSocket manager;
+  const auto firstReply = [&](std::uint32_t address) {
+    std::optional<ManagerSocket::Received> reply;
+    for (int i = 0; i < 50 && !reply; ++i) {
+      manager.Send(address, port, 0x4101, LinkFrame::kVersion);
+      reply = manager.Receive(100ms);
+    }
+    return reply;
+  };
+  {
+    DevsimProcess devsim({"--inventory", path, "--duplicate", "1"});
+    ASSERT_TRUE(devsim.started());
+    ASSERT_TRUE(firstReply(0x7F000D11)) << "the served device never answered";
+    while (manager.Receive(150ms)) {
+    }
+    manager.Send(0x7F000D11, port, 0x4101, LinkFrame::kVersion);
+    const auto one = manager.Receive();
+    const auto two = manager.Receive();
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->bytes, two->bytes);
+    EXPECT_FALSE(manager.Receive(150ms));
+  }
+  DevsimProcess devsim({"--inventory", path, "--hostile", "11"});
+  ASSERT_TRUE(devsim.started());
+  ASSERT_TRUE(firstReply(0x7F000D12)) << "the served device never answered";
+  while (manager.Receive(150ms)) {
+  }
+  for (int s = 1; s <= 100; ++s)
+    manager.Send(0x7F000D12, port, 0x4101, LinkFrame::kTransferImport, std::vector<std::uint8_t>(4),
+                 std::uint8_t(s), 100);
+  std::set<int> acknowledged;
+  int others = 0;
+  while (const auto r = manager.Receive(150ms)) {
+    const auto view = r->view();
+    if (view.valid() && view.typeCode() == 0x4101 && view.command() == LinkFrame::kTransferImport &&
+        r->bytes.size() == LinkFrame::kOverhead && view.declaredLength() == 0 &&
+        acknowledged.insert(view.segmentNumber()).second)
+      continue;
+    ++others;
+  }
+  EXPECT_EQ(acknowledged.size(), 100u) << "every genuine reply still arrives";
+  EXPECT_GT(others, 0) << "and lies around them";
 }
 
 }  // namespace

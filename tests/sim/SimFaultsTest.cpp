@@ -94,6 +94,75 @@ TEST_F(SimFaultsTest, CorruptedRepliesFailTheCrcButKeepTheirFrame) {
   EXPECT_EQ(device->counters().repliesCorrupted, 1u);
 }
 
+TEST_F(SimFaultsTest, DuplicatedRepliesLeaveTwiceAndFollowTheFraction) {
+  SimFaults twice;
+  twice.duplicateFraction = 1.0;
+  device->SetFaults(twice);
+  Send(LinkFrame::kVersion);
+  const auto first = manager.Receive();
+  const auto second = manager.Receive();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->bytes, second->bytes);
+  EXPECT_FALSE(manager.Receive(kNoReply));
+
+  SimFaults half;
+  half.duplicateFraction = 0.5;
+  half.seed = 9;
+  device->SetFaults(half);
+  for (int s = 1; s <= 100; ++s) Send(LinkFrame::kTransferImport, Bytes(4), std::uint8_t(s), 100);
+  int datagrams = 0;
+  while (manager.Receive(kNoReply)) ++datagrams;
+  EXPECT_GT(datagrams, 120);
+  EXPECT_LT(datagrams, 180);
+  EXPECT_EQ(device->counters().repliesDuplicated, 1u + std::uint64_t(datagrams - 100));
+}
+
+// Every genuine reply still arrives, unchanged; around them the hostile
+// device sends each kind of misleading datagram, in the same way for the same seed.
+TEST_F(SimFaultsTest, HostileDeviceSurroundsEveryGenuineReplyWithLies) {
+  const auto exchange = [&](std::uint64_t seed) {
+    SimFaults hostile;
+    hostile.hostile = true;
+    hostile.seed = seed;
+    device->SetFaults(hostile);
+    std::vector<Bytes> received;
+    // In bursts the manager's receive buffer holds.
+    for (int burst = 0; burst < 4; ++burst) {
+      for (int s = 1; s <= 50; ++s) Send(LinkFrame::kTransferImport, Bytes(4), std::uint8_t(burst * 50 + s), 200);
+      while (const auto r = manager.Receive(kNoReply)) received.push_back(r->bytes);
+    }
+    return received;
+  };
+  const auto received = exchange(5);
+  std::set<int> genuine;
+  int shortDatagrams = 0, otherType = 0, lyingLength = 0, stray = 0, repeats = 0;
+  for (const auto& d : received) {
+    const auto accepted = AcceptReceivedDatagram(d.data(), d.size());
+    if (!accepted) {
+      shortDatagrams += d.size() >= 7 && d.size() <= 10;
+      continue;
+    }
+    const ReplyView view(d.data(), *accepted);
+    if (view.typeCode() != 0x4101) {
+      ++otherType;
+    } else if (view.command() != LinkFrame::kTransferImport) {
+      ++stray;
+    } else if (view.declaredLength() != view.size() || d.size() != 11) {
+      ++lyingLength;
+    } else if (!genuine.insert(view.segmentNumber()).second) {
+      ++repeats;  // an exact copy or the previous reply again
+    }
+  }
+  EXPECT_EQ(genuine.size(), 200u) << "every acknowledgement arrives";
+  EXPECT_GT(shortDatagrams, 0);
+  EXPECT_GT(otherType, 0);
+  EXPECT_GT(stray, 0);
+  EXPECT_GT(repeats, 0);
+  // The acknowledgement has no payload, so every lie about its length claims more.
+  EXPECT_GT(lyingLength, 0);
+  EXPECT_EQ(exchange(5), received) << "the same seed tells the same lies";
+}
+
 TEST_F(SimFaultsTest, ASilentDeviceIgnoresRequestsUntilItSpeaksAgain) {
   device->SetSilent(true);
   EXPECT_FALSE(Answered());

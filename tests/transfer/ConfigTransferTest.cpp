@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -28,31 +31,51 @@ class FakeDevice : public TransferHost {
   bool numberedExport = false;     // export segments marked with count 0xFF
   bool numberedImport = false;     // erase reply asks for numbered blocks
   int answersLeft = -1;            // goes silent after this many answers (-1: never)
+  int answerCopies = 1;            // every answer arrives this many times
+  std::size_t refuseFrom = SIZE_MAX;  // frames from this index on are not queued
+  SendResult refusal = SendResult::kQueueFull;
+  bool deferWork = false;          // hold RunAfterReply work until RunDeferred()
   std::vector<std::uint8_t> imported;  // flash as written by the import
   std::vector<std::size_t> importedBlocks;
+  std::size_t acksAnswered = 0;  // import blocks the device has acknowledged
 
   // What the dialog saw.
   std::vector<TransferFrame> sent;
   std::vector<std::string> events;
   std::vector<std::string> messages;
+  std::vector<std::size_t> acksBeforeMessage;  // acksAnswered when each message was shown
   std::vector<std::string> percents;
   TransferDisplay shown;
   bool busy = false;
   int busyChanges = 0;
 
   bool IsDeviceOnline() override { return online; }
-  bool SendFrame(const TransferFrame& frame) override {
+  SendResult SendFrame(const TransferFrame& frame) override {
+    if (sent.size() >= refuseFrom) return refusal;
     sent.push_back(frame);
     queue_.push_back(frame);
-    return true;
+    return SendResult::kQueued;
   }
+  void RunAfterReply(std::function<void()> work) override {
+    if (deferWork) deferred_.push_back(std::move(work));
+    else work();
+  }
+  void RunDeferred() {
+    auto work = std::move(deferred_);
+    deferred_.clear();
+    for (auto& w : work) w();
+  }
+  std::size_t deferredCount() const { return deferred_.size(); }
   void SetBusy(bool b) override {
     EXPECT_NE(busy, b) << "busy state set twice";
     busy = b;
     ++busyChanges;
   }
   void LogEvent(std::string_view text) override { events.emplace_back(text); }
-  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void ShowMessage(std::string_view text) override {
+    messages.emplace_back(text);
+    acksBeforeMessage.push_back(acksAnswered);
+  }
   void DisplayChanged(const TransferDisplay& d) override {
     shown = d;
     percents.push_back(d.percentText);
@@ -64,7 +87,8 @@ class FakeDevice : public TransferHost {
       queue_.pop_front();
       if (answersLeft == 0) continue;
       if (answersLeft > 0) --answersLeft;
-      Deliver(transfer, Answer(frame));
+      const auto answer = Answer(frame);
+      for (int copy = 0; copy < answerCopies; ++copy) Deliver(transfer, answer);
     }
   }
 
@@ -103,6 +127,7 @@ class FakeDevice : public TransferHost {
         }
         lastBlock_ = block;
         importedBlocks.push_back(block);
+        ++acksAnswered;
         const std::size_t at = (block - 1) * ConfigFile::kBlockSize;
         for (std::size_t i = skip; i < frame.payload.size() && at + i - skip < imported.size(); ++i)
           imported[at + i - skip] = frame.payload[i];
@@ -119,6 +144,7 @@ class FakeDevice : public TransferHost {
   }
 
   std::deque<TransferFrame> queue_;
+  std::vector<std::function<void()>> deferred_;
   std::size_t lastBlock_ = 0;
 };
 
@@ -343,6 +369,178 @@ TEST(ConfigTransfer, RepeatedSegmentIsNotAppendedTwice) {
   const auto file = ReadBytes(dir.File("x.qam"));
   ASSERT_EQ(file.size(), 114u + 250u * 1024u);
   EXPECT_TRUE(std::all_of(file.begin() + 114, file.end(), [](std::uint8_t b) { return b == 0xAB; }));
+}
+
+TEST(ConfigTransfer, DuplicatedAcknowledgementsSendEveryBlockOnceAndSucceedOnlyAtTheEnd) {
+  for (bool numbered : {false, true}) {
+    SCOPED_TRACE(numbered ? "numbered" : "plain");
+    FakeDevice device(250);
+    device.numberedImport = numbered;
+    device.answerCopies = 2;
+    const auto file = ConfigBytes(kQamType, 114 + 250 * 1024, 0x33);
+    ImportTransfer importer(device, kQamType);
+    EraseFinished(device, importer);
+    device.sent.clear();
+    ASSERT_TRUE(importer.StartImport(file));
+    device.Pump(importer);
+    std::vector<std::size_t> expected(250);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+    EXPECT_EQ(device.importedBlocks, expected) << "every block exactly once, in order";
+    ASSERT_EQ(device.messages, std::vector<std::string>{"Import config to device succeed!"});
+    EXPECT_EQ(device.acksBeforeMessage.back(), 250u) << "success only after the last block was acknowledged";
+  }
+}
+
+TEST(ConfigTransfer, StaleAcknowledgementOrSegmentIsIgnored) {
+  FakeDevice device(250);
+  ImportTransfer importer(device, kQamType);
+  EraseFinished(device, importer);
+  device.sent.clear();
+  ASSERT_TRUE(importer.StartImport(ConfigBytes(kQamType, 114 + 250 * 1024)));
+  device.Deliver(importer, device.Frame(25, 1, 1, {}));  // block 1 acknowledged
+  ASSERT_EQ(device.sent.size(), 2u);
+  device.Deliver(importer, device.Frame(25, 1, 1, {}));  // late copy
+  device.Deliver(importer, device.Frame(25, 7, 1, {}));  // stray
+  EXPECT_EQ(device.sent.size(), 2u);
+
+  TempDir dir;
+  FakeDevice source(250);
+  ExportTransfer exporter(source, QamRecord());
+  ASSERT_TRUE(exporter.Start(dir.File("x.qam")));
+  const std::vector<std::uint8_t> data(1024, 0x11);
+  source.Deliver(exporter, source.Frame(23, 1, 250, data));
+  source.Deliver(exporter, source.Frame(23, 2, 250, data));
+  source.Deliver(exporter, source.Frame(23, 1, 250, data));  // stale
+  source.Deliver(exporter, source.Frame(23, 9, 250, data));  // not asked for
+  EXPECT_EQ(source.sent.size(), 3u);
+  EXPECT_EQ(source.sent.back().segmentNumber, 3);
+  EXPECT_TRUE(exporter.busy());
+}
+
+TEST(ConfigTransfer, WrongSizedExportSegmentEndsTheExportWithoutAFile) {
+  struct Case {
+    const char* what;
+    int atSegment;
+    std::size_t bytes;
+    std::optional<std::uint16_t> declared;  // a length field that lies
+    bool numbered = false;
+  };
+  const Case cases[] = {
+      {"short first segment", 1, 864, {}},
+      {"long segment in the middle", 100, 2614, {}},
+      {"length field says more than arrived", 5, 1000, 1024},
+      {"length field says less than arrived", 5, 1024, 1000},
+      {"plain size in the numbered variant", 3, 1024, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.File("qam-1.qam");
+    WriteBytes(path, std::vector<std::uint8_t>(10, 0x77));  // an older export stays as it was
+    FakeDevice device(c.numbered ? 350 : 250);
+    device.numberedExport = c.numbered;
+    ExportTransfer exporter(device, QamRecord());
+    ASSERT_TRUE(exporter.Start(path));
+    for (int segment = 1; segment < c.atSegment; ++segment) {
+      ASSERT_TRUE(exporter.busy());
+      auto answer = device.Frame(23, std::uint8_t(segment), c.numbered ? 0xFF : 250,
+                                 std::vector<std::uint8_t>(ExportTransfer::SegmentBytes(c.numbered), 1));
+      device.Deliver(exporter, answer);
+    }
+    auto wrong = device.Frame(23, std::uint8_t(c.atSegment), c.numbered ? 0xFF : 250,
+                              std::vector<std::uint8_t>(c.bytes, 2));
+    if (c.declared) {
+      wrong[5] = std::uint8_t(*c.declared >> 8);
+      wrong[6] = std::uint8_t(*c.declared);
+    }
+    device.Deliver(exporter, wrong);
+    EXPECT_FALSE(exporter.busy());
+    EXPECT_FALSE(device.busy);
+    EXPECT_FALSE(exporter.finished());
+    ASSERT_EQ(device.messages.size(), 1u);
+    EXPECT_NE(device.messages[0].find("no file was written"), std::string::npos) << device.messages[0];
+    EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>(10, 0x77));
+    EXPECT_EQ(std::count(device.events.begin(), device.events.end(), "Export config form device succeed!"), 0);
+    EXPECT_TRUE(device.shown.exportEnabled);
+    const auto sent = device.sent.size();
+    device.Deliver(exporter, device.Frame(23, std::uint8_t(c.atSegment + 1), 250, std::vector<std::uint8_t>(1024)));
+    EXPECT_EQ(device.sent.size(), sent) << "a stopped export takes nothing more";
+  }
+}
+
+TEST(ConfigTransfer, FrameThatCannotBeQueuedEndsTheTransferAtOnce) {
+  struct Case {
+    const char* what;
+    bool exporting;
+    bool erase;  // the refused frame is the erase
+    std::size_t refuseFrom;
+    SendResult refusal;
+  };
+  const Case cases[] = {
+      {"erase refused", false, true, 0, SendResult::kOffline},
+      {"first import block refused", false, false, 1, SendResult::kQueueFull},
+      {"fifth import block refused", false, false, 5, SendResult::kNoDevice},
+      {"first export request refused", true, false, 0, SendResult::kOffline},
+      {"a later export request refused", true, false, 3, SendResult::kQueueFull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    FakeDevice device(250);
+    device.refusal = c.refusal;
+    std::unique_ptr<ConfigTransfer> transfer;
+    if (c.exporting) {
+      device.refuseFrom = c.refuseFrom;
+      auto exporter = std::make_unique<ExportTransfer>(device, QamRecord());
+      exporter->Start(dir.File("x.qam"));
+      transfer = std::move(exporter);
+    } else {
+      auto importer = std::make_unique<ImportTransfer>(device, kQamType);
+      device.refuseFrom = c.refuseFrom;
+      if (c.erase) {
+        EXPECT_FALSE(importer->StartErase());
+      } else {
+        EraseFinished(device, *importer);
+        importer->StartImport(ConfigBytes(kQamType, 114 + 250 * 1024));
+      }
+      transfer = std::move(importer);
+    }
+    device.Pump(*transfer);
+    EXPECT_FALSE(transfer->busy());
+    EXPECT_FALSE(device.busy);
+    ASSERT_EQ(device.messages.size(), 1u);
+    EXPECT_EQ(device.messages[0], std::string(ConfigTransfer::kNotSentMessage) +
+                                      std::string(SendResult(c.refusal).Refusal()) + ".");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
+TEST(ConfigTransfer, ExportWritesItsFileOnlyAfterTheLastReplyWasHandedBack) {
+  TempDir dir;
+  const std::string path = dir.File("qam-1.qam");
+  FakeDevice device(250);
+  device.deferWork = true;
+  ExportTransfer exporter(device, QamRecord());
+  ASSERT_TRUE(exporter.Start(path));
+  device.Pump(exporter);
+  EXPECT_EQ(device.deferredCount(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "no disk write inside the reply";
+  EXPECT_TRUE(exporter.busy());
+  device.RunDeferred();
+  EXPECT_TRUE(exporter.finished());
+  EXPECT_FALSE(device.busy);
+  EXPECT_EQ(ReadBytes(path).size(), 114u + 250u * 1024u);
+
+  // Stopped between the last reply and the write: nothing is written.
+  FakeDevice other(250);
+  other.deferWork = true;
+  ExportTransfer cancelled(other, QamRecord());
+  ASSERT_TRUE(cancelled.Start(dir.File("b.qam")));
+  other.Pump(cancelled);
+  cancelled.Abort();
+  other.RunDeferred();
+  EXPECT_FALSE(cancelled.finished());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("b.qam")));
 }
 
 TEST(ConfigTransfer, SilentDeviceTimesOutAndLeavesNoFile) {

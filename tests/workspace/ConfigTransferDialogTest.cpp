@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +13,8 @@
 #include "TestSupport.h"
 #include "WorkspaceTestSupport.h"
 #include "link/LinkEngine.h"
+#include "link/LinkFrame.h"
+#include "link/ReplyView.h"
 #include "transfer/ConfigTransfer.h"
 #include "transfer/ExportTransfer.h"
 #include "transfer/ImportTransfer.h"
@@ -190,6 +193,54 @@ TEST_F(ConfigTransferDialogTest, LargeSegmentExportCountsDoubleAndEndsAfter175) 
   ASSERT_EQ(exported.size(), kHeader + 175 * 2048);
   const auto image = simDevices_["Big"]->ConfigImage();
   EXPECT_TRUE(std::equal(image.begin(), image.end(), exported.begin() + kHeader));
+}
+
+TEST_F(ConfigTransferDialogTest, ExportWritesItsFileOnlyAfterTheLastDeliveryHasReturned) {
+  const std::string file = dir_.File("Mod.qam");
+  const DevicePtr mod = Device("Mod");
+  simDevices_["Mod"]->SetSilent(true);  // the test answers in the device's place
+  CImportExportConfigDlg& dialog = Open(Mode::kExport, "Mod");
+  Browse(file);
+  dialog.transferButton()->click();
+  ASSERT_TRUE(dialog.isTransferBusy());
+  const std::vector<std::uint8_t> data(1024, 0x6C);
+  for (int segment = 1; segment <= 250; ++segment) {
+    const auto frame = BuildLinkFrame(0x4101, 23, std::uint8_t(segment), 250, data.data(), 1024);
+    // As the link thread's synchronous delivery would hand it over.
+    dialog.DeliverReply(mod, ReplyView(frame.data(), frame.size() - LinkFrame::kCrcSize));
+  }
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the disk write waits until the delivery has returned";
+  EXPECT_TRUE(dialog.isTransferBusy());
+  ASSERT_TRUE(WaitForMessage("Export config form device succeed!"));
+  const auto exported = ReadBytes(file);
+  ASSERT_EQ(exported.size(), kHeader + 250 * 1024);
+  EXPECT_TRUE(std::all_of(exported.begin() + kHeader, exported.end(), [](std::uint8_t b) { return b == 0x6C; }));
+  EXPECT_EQ(mod->transferBusy.load(), 0);
+}
+
+TEST_F(ConfigTransferDialogTest, DuplicatedRepliesNeitherLoseImportBlocksNorStallTheExport) {
+  SimFaults twice;
+  twice.duplicateFraction = 1.0;
+  simDevices_["Mod"]->SetFaults(twice);
+  const std::string file = dir_.File("Mod.qam");
+  CImportExportConfigDlg& exporting = Open(Mode::kExport, "Mod");
+  Browse(file);
+  exporting.transferButton()->click();
+  ASSERT_TRUE(WaitForMessage("Export config form device succeed!"));
+  auto bytes = ReadBytes(file);
+  ASSERT_EQ(bytes.size(), kHeader + 250 * 1024);
+  for (std::size_t i = kHeader; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7 + i / 1024);
+  WriteBytes(file, bytes);
+
+  prompter_.Clear();
+  CImportExportConfigDlg& importing = Open(Mode::kImport, "Mod");
+  Browse(file);
+  Erase();
+  const auto before = simDevices_["Mod"]->counters().importFramesReceived;
+  importing.transferButton()->click();
+  ASSERT_TRUE(WaitForMessage("Import config to device succeed!"));
+  EXPECT_EQ(simDevices_["Mod"]->counters().importFramesReceived - before, 250u) << "every block exactly once";
+  EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), std::vector<std::uint8_t>(bytes.begin() + kHeader, bytes.end()));
 }
 
 TEST_F(ConfigTransferDialogTest, RefusedFilesLeaveTheDialogIdle) {

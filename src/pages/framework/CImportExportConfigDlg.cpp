@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "link/LinkEngine.h"
+#include "link/SendResult.h"
 #include "transfer/ConfigFile.h"
 #include "transfer/ExportTransfer.h"
 #include "transfer/ImportTransfer.h"
@@ -188,9 +188,17 @@ void CImportExportConfigDlg::LimitExpired() {
 
 bool CImportExportConfigDlg::IsDeviceOnline() { return device_->isOnline(); }
 
-bool CImportExportConfigDlg::SendFrame(const TransferFrame& frame) {
-  return services_.SendDeviceCommand(device_, frame.command, frame.segmentNumber, frame.segmentCount,
-                                     frame.payload.data(), frame.payload.size()) == SendResult::kQueued;
+SendResult CImportExportConfigDlg::SendFrame(const TransferFrame& frame) {
+  return SendResult::FromNumber(services_.SendDeviceCommand(device_, frame.command, frame.segmentNumber,
+                                                            frame.segmentCount, frame.payload.data(),
+                                                            frame.payload.size()));
+}
+
+void CImportExportConfigDlg::RunAfterReply(std::function<void()> work) {
+  // Inside a reply the link thread waits for this dialog: slow work (the
+  // export's disk write) runs once the handler has returned.
+  if (inReply_) QTimer::singleShot(0, this, std::move(work));
+  else work();
 }
 
 void CImportExportConfigDlg::SetBusy(bool busy) {

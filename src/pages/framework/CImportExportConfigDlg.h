@@ -59,11 +59,12 @@ class CImportExportConfigDlg : public QDialog, private TransferHost {
  private:
   // TransferHost.
   bool IsDeviceOnline() override;
-  bool SendFrame(const TransferFrame& frame) override;
+  SendResult SendFrame(const TransferFrame& frame) override;
   void SetBusy(bool busy) override;
   void LogEvent(std::string_view text) override;
   void ShowMessage(std::string_view text) override;
   void DisplayChanged(const TransferDisplay& display) override;
+  void RunAfterReply(std::function<void()> work) override;
 
   void Browse();
   void Erase();
