@@ -11,8 +11,9 @@
 #include "model/DeviceNode.h"
 #include "model/DeviceRecord.h"
 
-// A top-level tree item. It has no record of its own: in the file a node
-// exists only through the node name of its devices.
+// A top-level tree item. In the file a node exists through the node name of
+// its devices and through node-only records (a node name, no device name),
+// which is how a node without devices is saved.
 struct FrequencyNode {
   std::string name;
   std::vector<DevicePtr> devices;  // children in tree order
@@ -88,6 +89,8 @@ class Inventory {
   void KeepNodeRecord(const FrequencyNodePtr& node, const DeviceRecord::Bytes& asRead);
   // A record the tree does not show; written back as read on every save.
   void KeepRecord(const DeviceRecord::Bytes& asRead);
+  // Room for `count` records, so reading a large file does not keep moving them.
+  void ReserveRecords(std::size_t count) { records_.reserve(count); }
   // A final part of a file shorter than a record; written back last.
   void KeepTrailingBytes(std::string bytes) { trailingBytes_ = std::move(bytes); }
 

@@ -34,6 +34,7 @@ InventoryLoadResult LoadInventory(Inventory& inventory, const std::string& path,
   const std::size_t count = bytes.size() / DeviceRecord::kSize;
   result.records = int(count);
   result.trailingBytes = int(bytes.size() % DeviceRecord::kSize);
+  inventory.ReserveRecords(count);
   DeviceRecord::Bytes raw;
   for (std::size_t i = 0; i < count; ++i) {
     const char* at = bytes.data() + i * DeviceRecord::kSize;
