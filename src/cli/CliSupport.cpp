@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 
 #include "link/ReplyView.h"
 #include "model/DeviceCatalogue.h"
@@ -27,7 +26,11 @@ void CliTable::Print(std::ostream& out) const {
   for (const auto& row : rows) line(row);
 }
 
-void PrintJson(std::ostream& out, const nlohmann::json& value) { out << value.dump(2) << '\n'; }
+void PrintJson(std::ostream& out, const nlohmann::json& value) {
+  // Names come from files and devices; bytes that are not UTF-8 show as
+  // U+FFFD instead of ending the output with an exception.
+  out << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
 
 std::int64_t ParseCliInteger(std::string_view text, std::string_view what, std::int64_t min, std::int64_t max) {
   std::string_view digits = text;
@@ -76,21 +79,13 @@ std::uint16_t ParseCliDeviceType(std::string_view text) {
 }
 
 void LoadCliInventory(LoadedInventory& out, const std::string& path, bool mustExist) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    if (mustExist) throw CliError("cannot open " + path + ": no such file");
-    return;
-  }
   const auto result = LoadInventory(out.inventory, path, nullptr);
-  if (!result.opened) throw CliError(result.error);
+  if (!result.opened) {
+    if (result.failure == FileReadFailure::kMissing && !mustExist) return;
+    throw CliError(result.error);
+  }
   out.existed = true;
   out.recordsSkipped = result.recordsSkipped;
-}
-
-void RequireLosslessRewrite(const LoadedInventory& loaded, const std::string& path) {
-  if (loaded.recordsSkipped > 0)
-    throw CliError(path + " holds " + std::to_string(loaded.recordsSkipped) +
-                   " record(s) with an unknown type code or no node name; rewriting it would lose them");
 }
 
 void SaveCliInventory(const Inventory& inventory, const std::string& path) {

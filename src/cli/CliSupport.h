@@ -43,15 +43,15 @@ std::string FormatSpacedHex(const std::uint8_t* bytes, std::size_t length);
 std::uint16_t ParseCliDeviceType(std::string_view text);
 
 // Loads an inventory file for a command. With `mustExist` false a missing
-// file yields an empty inventory. Load-time IP warnings are not repeated.
+// file yields an empty inventory; any other failure to read it is refused.
+// Load-time IP warnings are not repeated. Records the tree would not show are
+// kept and written back by SaveCliInventory.
 struct LoadedInventory {
   Inventory inventory;
-  int recordsSkipped = 0;
+  int recordsSkipped = 0;  // not shown: unknown type code or no node name
   bool existed = false;
 };
 void LoadCliInventory(LoadedInventory& out, const std::string& path, bool mustExist);
-// Refuses to rewrite a file whose records the load had to skip: saving would lose them.
-void RequireLosslessRewrite(const LoadedInventory& loaded, const std::string& path);
 void SaveCliInventory(const Inventory& inventory, const std::string& path);
 
 // DEV: a device name, or ADDRESS:PORT. A name that more than one device

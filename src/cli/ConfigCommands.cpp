@@ -13,7 +13,6 @@
 #include "transfer/ConfigFile.h"
 #include "transfer/ExportTransfer.h"
 #include "transfer/ImportTransfer.h"
-#include "model/AtomicFile.h"
 #include "model/DeviceRecord.h"
 #include "model/Ipv4Address.h"
 
@@ -72,9 +71,9 @@ void ImportConfig(const ConfigOptions& o) {
   LoadCliInventory(loaded, o.file, true);
   CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
   // Refuse a wrong file before the device's flash is erased.
-  std::string contents, error;
-  if (!ReadWholeFile(o.in, contents, &error)) throw CliError("cannot read " + o.in + ": " + error);
-  const std::vector<std::uint8_t> file(contents.begin(), contents.end());
+  const auto read = ConfigFile::Read(o.in);
+  if (!read.ok) throw CliError(read.message);
+  const std::vector<std::uint8_t>& file = read.bytes;
   if (const auto check = ConfigFile::Validate(file, link.device()->typeCode); !check.ok)
     throw CliError(check.message);
   link.WaitOnline(kOnlineLimit);

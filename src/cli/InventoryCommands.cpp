@@ -6,6 +6,7 @@
 #include "model/DeviceCatalogue.h"
 #include "model/DeviceRecord.h"
 #include "model/Ipv4Address.h"
+#include "model/RecordName.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ void ListInventory(const InventoryOptions& o) {
   }
   table.Print(std::cout);
   if (loaded.recordsSkipped)
-    std::cerr << "note: " << loaded.recordsSkipped << " record(s) skipped (unknown type code or no node name)\n";
+    std::cerr << "note: " << loaded.recordsSkipped
+              << " record(s) not listed (unknown type code or no node name); they are kept in the file\n";
 }
 
 // The add/edit dialog's checks, in its order and with its texts; then the
@@ -70,8 +72,8 @@ DeviceFields CheckDeviceFields(const std::string& name, const std::string& type,
   }
   if (portValue <= 0 || portValue > 65535) throw CliError("Port range should be between 0-65535!");
   f.port = std::uint16_t(portValue);
-  if (name.size() > DeviceRecord::kMaxNameLength)
-    throw CliError("Device Name is longer than 47 characters");
+  if (RecordNameSize(name) > DeviceRecord::kMaxNameLength)
+    throw CliError("Device Name is longer than 47 bytes, the most its field holds");
   const auto address = ParseIpv4(ip);
   if (!address) throw CliError("\"" + ip + "\" is not a dotted IPv4 address (such as 192.168.1.20)");
   f.ipAddress = *address;
@@ -81,10 +83,10 @@ DeviceFields CheckDeviceFields(const std::string& name, const std::string& type,
 void AddToInventory(const InventoryOptions& o) {
   const DeviceFields fields = CheckDeviceFields(o.name, o.type, o.ip, o.port);
   if (o.node.empty()) throw CliError("Frequency Node should not be empty!");
-  if (o.node.size() > DeviceRecord::kMaxNameLength) throw CliError("Node Name is longer than 47 characters");
+  if (RecordNameSize(o.node) > DeviceRecord::kMaxNameLength)
+    throw CliError("Node Name is longer than 47 bytes, the most its field holds");
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, false);
-  RequireLosslessRewrite(loaded, o.file);
   auto [node, created] = loaded.inventory.AddNode(o.node);
   auto device = loaded.inventory.AddDevice(node, fields, PrintWarnings);
   if (!device) throw CliError("Please select device type!");
@@ -95,7 +97,6 @@ void AddToInventory(const InventoryOptions& o) {
 void EditInventory(const InventoryOptions& o) {
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, true);
-  RequireLosslessRewrite(loaded, o.file);
   auto device = ResolveCliDevice(loaded.inventory, o.device);
   const auto type = FindDeviceType(device->typeCode);
   const std::string name = o.name.empty() ? device->deviceName : o.name;
@@ -111,7 +112,6 @@ void EditInventory(const InventoryOptions& o) {
 void RemoveFromInventory(const InventoryOptions& o) {
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, true);
-  RequireLosslessRewrite(loaded, o.file);
   auto device = ResolveCliDevice(loaded.inventory, o.device);
   const std::string description = DescribeDevice(*device);
   loaded.inventory.RemoveDevice(device);

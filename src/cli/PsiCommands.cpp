@@ -12,6 +12,7 @@
 #include "psi/PsiSectionParsers.h"
 #include "psi/PsiSectionStore.h"
 #include "model/AtomicFile.h"
+#include "model/ReadRegularFile.h"
 
 namespace {
 
@@ -65,13 +66,12 @@ std::string WithoutNewline(std::string text) {
 }
 
 std::vector<std::uint8_t> ReadSectionFile(const std::string& path) {
-  std::string contents, error;
-  if (!ReadWholeFile(path, contents, &error)) throw CliError(path + ": " + error);
-  if (contents.empty()) throw CliError(path + ": the file is empty");
-  if (contents.size() > PsiSectionStore::kBufferSize)
-    throw CliError(path + ": " + std::to_string(contents.size()) + " bytes, more than a " +
-                   std::to_string(PsiSectionStore::kBufferSize) + "-byte section buffer");
-  return {contents.begin(), contents.end()};
+  const FileContents file = ReadRegularFile(path, PsiSectionStore::kBufferSize);
+  if (file.failure == FileReadFailure::kTooLarge)
+    throw CliError(file.error + " (a section buffer holds " + std::to_string(PsiSectionStore::kBufferSize) + ")");
+  if (!file.ok()) throw CliError(file.error);
+  if (file.bytes.empty()) throw CliError(path + ": the file is empty");
+  return {file.bytes.begin(), file.bytes.end()};
 }
 
 struct LoadedSection {

@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <random>
 
 namespace {
 
@@ -23,11 +22,23 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Creates a new file beside `path` with mode 0666, which the kernel narrows
+// by the umask as for any file the user creates (mkstemp would make it 0600).
+int CreateTemporary(const std::string& path, std::string& temp) {
+  static thread_local std::minstd_rand random(std::random_device{}());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
-  std::string temp = path + ".tmp-XXXXXX";
-  const int fd = mkstemp(temp.data());
+  std::string temp;
+  const int fd = CreateTemporary(path, temp);
   if (fd < 0) {
     SetError(error, "cannot create a temporary file beside", path);
     return false;
@@ -44,8 +55,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     }
     written += std::size_t(n);
   }
-  // mkstemp creates 0600; an inventory is an ordinary user file.
-  ::fchmod(fd, 0644);
+  // Replacing a file keeps the permissions its owner gave it.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 0777);
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     SetError(error, "cannot flush", path);
     ::unlink(temp.c_str());
@@ -62,21 +74,5 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& contents, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SetError(error, "cannot open", path);
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    SetError(error, "cannot read", path);
-    return false;
-  }
-  contents = std::move(buffer).str();
   return true;
 }

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/RecordName.h"
+
 namespace {
 
 void PutName(std::uint8_t* field, const std::string& name) {
-  const std::size_t n = std::min(name.size(), DeviceRecord::kMaxNameLength);
-  std::memcpy(field, name.data(), n);
+  const std::string stored = WriteRecordName(name, DeviceRecord::kMaxNameLength);
+  std::memcpy(field, stored.data(), stored.size());
 }
 
 std::string GetName(const std::uint8_t* field) {
   const auto* end = std::find(field, field + DeviceRecord::kMaxNameLength, std::uint8_t(0));
-  return std::string(reinterpret_cast<const char*>(field), reinterpret_cast<const char*>(end));
+  return ReadRecordName(std::string_view(reinterpret_cast<const char*>(field), std::size_t(end - field)));
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ struct DeviceRecord {
   std::uint32_t versionWord = 0;
 
   using Bytes = std::array<std::uint8_t, kSize>;
-  // Names longer than 47 bytes are cut at 47 so the field stays NUL-terminated.
+  // Names are stored as RecordName.h describes. A name longer than 47 bytes
+  // is cut before the character that would cross 47, so the field stays
+  // NUL-terminated; a stored name is read up to its NUL or 47 bytes.
   Bytes Serialize() const;
   static DeviceRecord Parse(const std::uint8_t* bytes);
 

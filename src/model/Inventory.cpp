@@ -1,6 +1,7 @@
 #include "model/Inventory.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/DeviceCatalogue.h"
 
@@ -63,6 +64,7 @@ DevicePtr Inventory::AddDevice(const FrequencyNodePtr& parent, const DeviceField
   device->ipAddress = f.ipAddress;
   device->port = f.port;
   devices_.push_back(device);
+  records_.push_back({device, nullptr, std::nullopt});
   byId_.emplace(device->id, device);
   parent->devices.push_back(device);
   IndexAddress(device);
@@ -74,6 +76,24 @@ DevicePtr Inventory::AddDevice(std::string_view nodeName, const DeviceFields& fi
   return AddDevice(FindNode(nodeName), fields, warn);
 }
 
+DevicePtr Inventory::AddDeviceAsRead(const FrequencyNodePtr& parent, const DeviceFields& fields,
+                                     const DeviceRecord::Bytes& asRead, const WarningSink& warn) {
+  DevicePtr device = AddDevice(parent, fields, warn);
+  if (device) records_.back().asRead = asRead;
+  return device;
+}
+
+void Inventory::KeepNodeRecord(const FrequencyNodePtr& node, const DeviceRecord::Bytes& asRead) {
+  records_.push_back({nullptr, node, asRead});
+}
+
+void Inventory::KeepRecord(const DeviceRecord::Bytes& asRead) { records_.push_back({nullptr, nullptr, asRead}); }
+
+void Inventory::ForgetBytesAsRead(const DevicePtr& device) {
+  for (auto& r : records_)
+    if (r.device == device) r.asRead.reset();
+}
+
 bool Inventory::EditDevice(const DevicePtr& device, const DeviceFields& f, const WarningSink& warn) {
   if (!device || !FindDeviceType(f.typeCode)) return false;
   WarnConflicts(f.ipAddress, f.deviceName, device.get(), warn);
@@ -82,6 +102,7 @@ bool Inventory::EditDevice(const DevicePtr& device, const DeviceFields& f, const
   device->deviceName = f.deviceName;
   device->port = f.port;
   device->typeCode = f.typeCode;
+  ForgetBytesAsRead(device);
   IndexAddress(device);
   for (auto* l : listeners_) l->DeviceChanged(device);
   return true;
@@ -91,6 +112,13 @@ void Inventory::RenameNode(const FrequencyNodePtr& node, const std::string& name
   if (!node) return;
   node->name = name;
   for (auto& d : node->devices) d->nodeName = name;
+  const std::unordered_set<const DeviceNode*> renamed = [&] {
+    std::unordered_set<const DeviceNode*> set;
+    for (const auto& d : node->devices) set.insert(d.get());
+    return set;
+  }();
+  for (auto& r : records_)
+    if (r.node == node || (r.device && renamed.count(r.device.get()))) r.asRead.reset();
   firstNodeByName_.clear();
   for (const auto& n : nodes_) firstNodeByName_.emplace(n->name, n);
 }
@@ -99,6 +127,8 @@ bool Inventory::RemoveDevice(const DevicePtr& device) {
   auto it = std::find(devices_.begin(), devices_.end(), device);
   if (it == devices_.end()) return false;
   devices_.erase(it);
+  const auto record = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.device == device; });
+  if (record != records_.end()) records_.erase(record);
   byId_.erase(device->id);
   UnindexAddress(device);
   if (auto node = NodeOf(device)) node->devices.erase(std::find(node->devices.begin(), node->devices.end(), device));
@@ -111,6 +141,7 @@ bool Inventory::RemoveNode(const FrequencyNodePtr& node) {
   auto it = std::find(nodes_.begin(), nodes_.end(), node);
   if (it == nodes_.end()) return false;
   nodes_.erase(it);
+  std::erase_if(records_, [&](const InventoryRecord& r) { return r.node == node; });
   firstNodeByName_.clear();
   for (const auto& n : nodes_) firstNodeByName_.emplace(n->name, n);
   return true;
@@ -123,6 +154,8 @@ void Inventory::Clear() {
   firstNodeByName_.clear();
   byAddress_.clear();
   byId_.clear();
+  records_.clear();
+  trailingBytes_.clear();
   for (const auto& d : removed)
     for (auto* l : listeners_) l->DeviceRemoved(d);
 }

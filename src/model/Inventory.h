@@ -2,15 +2,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "model/DeviceNode.h"
+#include "model/DeviceRecord.h"
 
-// A top-level tree item. It has no record of its own: in the file a node
-// exists only through the node name of its devices.
+// A top-level tree item. In the file a node exists through the node name of
+// its devices and through node-only records (a node name, no device name),
+// which is how a node without devices is saved.
 struct FrequencyNode {
   std::string name;
   std::vector<DevicePtr> devices;  // children in tree order
@@ -38,6 +41,21 @@ struct DeviceFields {
   std::uint16_t port = 0;
 };
 
+// One record of the inventory file, in file order:
+//  - a device of the list (`device` set);
+//  - a node-only record (`node` set, `device` null): a node with no device;
+//  - a record the tree does not show, such as a device of a type this
+//    installation does not know or one without a node name (neither set).
+// `asRead` holds the bytes the record was read from. While it is set a save
+// writes them back unchanged, so a file from a newer installation, or bytes
+// this program would not write itself, survive an edit of something else; an
+// edit of the record clears it. Records the tree does not show always have it.
+struct InventoryRecord {
+  DevicePtr device;
+  FrequencyNodePtr node;
+  std::optional<DeviceRecord::Bytes> asRead;
+};
+
 // The operator's inventory: frequency nodes in tree order and the device list
 // in order of addition (what is polled and what is written to the file).
 class Inventory {
@@ -62,6 +80,24 @@ class Inventory {
   DevicePtr AddDevice(const FrequencyNodePtr& parent, const DeviceFields& fields, const WarningSink& warn);
   // The file path: the parent is the first node with that name; none, nothing added.
   DevicePtr AddDevice(std::string_view nodeName, const DeviceFields& fields, const WarningSink& warn);
+  // The file path for a record read from a file: as AddDevice, and the
+  // device's record keeps the bytes it was read from.
+  DevicePtr AddDeviceAsRead(const FrequencyNodePtr& parent, const DeviceFields& fields,
+                            const DeviceRecord::Bytes& asRead, const WarningSink& warn);
+  // A node-only record read from a file; it stays the node's until the node
+  // is removed.
+  void KeepNodeRecord(const FrequencyNodePtr& node, const DeviceRecord::Bytes& asRead);
+  // A record the tree does not show; written back as read on every save.
+  void KeepRecord(const DeviceRecord::Bytes& asRead);
+  // Room for `count` records, so reading a large file does not keep moving them.
+  void ReserveRecords(std::size_t count) { records_.reserve(count); }
+  // A final part of a file shorter than a record; written back last.
+  void KeepTrailingBytes(std::string bytes) { trailingBytes_ = std::move(bytes); }
+
+  // Every record in file order (what a save writes, nodes that have no record
+  // yet and the trailing bytes aside).
+  const std::vector<InventoryRecord>& records() const { return records_; }
+  const std::string& trailingBytes() const { return trailingBytes_; }
 
   // Stores new fields, warning about every other device with the new address.
   // False (nothing changed) when the type code is not in the catalogue.
@@ -73,7 +109,8 @@ class Inventory {
   bool RemoveDevice(const DevicePtr& device);
   // A node can be removed only while it has no devices.
   bool RemoveNode(const FrequencyNodePtr& node);
-  // Removes every device (each as a removal) and every node.
+  // Removes every device (each as a removal), every node and every record kept
+  // from a file.
   void Clear();
 
   DevicePtr FindDeviceById(DeviceId id) const;
@@ -88,6 +125,7 @@ class Inventory {
   void WarnConflicts(std::uint32_t ip, const std::string& newName, const DeviceNode* self, const WarningSink& warn) const;
   void IndexAddress(const DevicePtr& d);
   void UnindexAddress(const DevicePtr& d);
+  void ForgetBytesAsRead(const DevicePtr& device);
 
   std::vector<FrequencyNodePtr> nodes_;
   std::vector<DevicePtr> devices_;
@@ -98,4 +136,6 @@ class Inventory {
   // scan the whole list.
   std::unordered_map<std::uint32_t, std::vector<DeviceNode*>> byAddress_;
   std::vector<InventoryListener*> listeners_;
+  std::vector<InventoryRecord> records_;
+  std::string trailingBytes_;
 };

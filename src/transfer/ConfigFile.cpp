@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/ReadRegularFile.h"
+
 namespace ConfigFile {
 
 namespace {
@@ -42,7 +44,7 @@ Check Validate(std::span<const std::uint8_t> file, std::uint16_t deviceTypeCode)
     check.message = kWrongSizeMessage;
     return check;
   }
-  const std::uint16_t fileType = std::uint16_t(file[96] | (file[97] << 8));
+  const std::uint16_t fileType = Header(file).typeCode;
   if (fileType != deviceTypeCode) {
     char text[64];
     std::snprintf(text, sizeof text, "%s:type:%x=%x", kWrongTypeMessage.data(), fileType, deviceTypeCode);
@@ -52,6 +54,21 @@ Check Validate(std::span<const std::uint8_t> file, std::uint16_t deviceTypeCode)
   check.ok = true;
   check.blockCount = (file.size() - kHeaderSize) / kBlockSize;
   return check;
+}
+
+DeviceRecord Header(std::span<const std::uint8_t> file) { return DeviceRecord::Parse(file.data()); }
+
+Contents Read(const std::string& path) {
+  Contents contents;
+  FileContents file = ReadRegularFile(path, kMaximumSize);
+  if (!file.ok()) {
+    contents.message = file.failure == FileReadFailure::kTooLarge ? std::string(kWrongSizeMessage)
+                                                                   : "Cannot read the config file: " + file.error;
+    return contents;
+  }
+  contents.ok = true;
+  contents.bytes.assign(file.bytes.begin(), file.bytes.end());
+  return contents;
 }
 
 }  // namespace ConfigFile

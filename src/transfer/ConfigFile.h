@@ -4,6 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "model/DeviceRecord.h"
 
 // A device configuration file: the device's 114-byte inventory record at the
 // time of export, then the raw configuration blocks.
@@ -29,8 +32,23 @@ struct Check {
   std::string message;         // the refusal, as the operator sees it
   std::size_t blockCount = 0;  // whole 1024-byte blocks after the header
 };
+// The device record a file starts with (names as RecordName.h reads them).
+// The file must hold at least the header.
+DeviceRecord Header(std::span<const std::uint8_t> file);
+
 // Size first ("Invalid config file2!"), then the type code in header bytes
 // 96-97 ("Invalid config file!:type:4101=4125": file's type, device's type).
 Check Validate(std::span<const std::uint8_t> file, std::uint16_t deviceTypeCode);
+
+struct Contents {
+  bool ok = false;
+  std::vector<std::uint8_t> bytes;
+  std::string message;  // why the file was refused, as the operator sees it
+};
+// Reads a file offered for import. Its size is checked before a byte is
+// read: a file larger than any configuration gets "Invalid config file2!"
+// without being read; a folder, a pipe or a device, or a read that fails
+// part-way, is refused with the reason. Type and lower bound are Validate's.
+Contents Read(const std::string& path);
 
 }  // namespace ConfigFile

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "transfer/ConfigFile.h"
-#include "model/AtomicFile.h"
 
 bool ImportTransfer::StartErase() {
   if (!host().IsDeviceOnline() || busy()) return false;
@@ -20,12 +19,12 @@ bool ImportTransfer::StartErase() {
 
 bool ImportTransfer::StartImport(const std::string& path) {
   if (!host().IsDeviceOnline() || path.empty() || busy() || !display().importEnabled) return false;
-  std::string contents, error;
-  if (!ReadWholeFile(path, contents, &error)) {
-    host().ShowMessage("Cannot read the config file: " + error);
+  auto file = ConfigFile::Read(path);
+  if (!file.ok) {
+    host().ShowMessage(file.message);
     return false;
   }
-  return StartImport(std::vector<std::uint8_t>(contents.begin(), contents.end()));
+  return StartImport(std::move(file.bytes));
 }
 
 bool ImportTransfer::StartImport(std::vector<std::uint8_t> file) {

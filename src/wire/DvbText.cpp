@@ -1,50 +1,12 @@
 #include "wire/DvbText.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "wire/GbkText.h"
 
 namespace {
 
 constexpr std::size_t kMaxWideCharacters = 64;
-
-// Converts with iconv; input that cannot be converted (or is not valid in the
-// source code page) is skipped one unit at a time and shows as `replacement`.
-std::string Convert(const char* to, const char* from, std::string_view input, std::size_t unit,
-                    std::string_view replacement = "?") {
-  std::string out;
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-  const bool utf8Source = std::strcmp(from, "UTF-8") == 0;
-  char* in = const_cast<char*>(input.data());
-  std::size_t inLeft = input.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* dst = buffer;
-    std::size_t dstLeft = sizeof buffer;
-    const std::size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    out.append(buffer, std::size_t(dst - buffer));
-    if (r != std::size_t(-1)) break;
-    if (errno == E2BIG) continue;
-    // EILSEQ or a truncated sequence at the end.
-    const std::size_t skip = std::min(unit, inLeft);
-    in += skip;
-    inLeft -= skip;
-    // One replacement per character, not per byte of a UTF-8 sequence.
-    if (utf8Source)
-      while (inLeft > 0 && (std::uint8_t(*in) & 0xC0) == 0x80) ++in, --inLeft;
-    out += replacement;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  char* dst = buffer;
-  std::size_t dstLeft = sizeof buffer;
-  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-  out.append(buffer, std::size_t(dst - buffer));
-  iconv_close(cd);
-  return out;
-}
 
 }  // namespace
 
@@ -66,7 +28,7 @@ int DecodeDvbText(std::span<const std::uint8_t> bytes, std::size_t length, std::
       wide += char(high);
       wide += char(low);
     }
-    text = Convert("GBK", "UCS-2BE", wide, 2);
+    text = *ConvertText(wide, TextEncoding::kGbk, TextEncoding::kUcs2Be, ConversionMode::kLenient);
     return 1;
   }
   // The flag keeps the character-table byte in front of the name; the name
@@ -89,8 +51,7 @@ std::size_t EncodeDvbText(std::u16string_view text, std::vector<std::uint8_t>& o
 }
 
 std::size_t EncodeDvbTextUtf8(std::string_view utf8, std::vector<std::uint8_t>& out) {
-  using namespace std::string_view_literals;
-  const std::string wide = Convert("UCS-2BE", "UTF-8", utf8, 1, "\0?"sv);
+  const std::string wide = *ConvertText(utf8, TextEncoding::kUcs2Be, TextEncoding::kUtf8, ConversionMode::kLenient);
   std::u16string chars;
   for (std::size_t i = 0; i + 1 < wide.size(); i += 2)
     chars += char16_t((std::uint8_t(wide[i]) << 8) | std::uint8_t(wide[i + 1]));
@@ -101,7 +62,3 @@ std::size_t TrimmedLength(const std::uint8_t* field, std::size_t length) {
   while (length > 0 && field[length - 1] == 0) --length;
   return length;
 }
-
-std::string GbkToUtf8(std::string_view gbk) { return Convert("UTF-8", "GBK", gbk, 1); }
-
-std::string Utf8ToGbk(std::string_view utf8) { return Convert("GBK", "UTF-8", utf8, 1); }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "wire/GbkText.h"  // GbkToUtf8 and Utf8ToGbk
+
 // Service and provider names as devices carry them (character tables after
 // EN 300 468 Annex A). Text on this side of the routines is in code page 936
 // (GBK), as the devices' single-byte names are; GbkToUtf8 and Utf8ToGbk
@@ -25,7 +27,3 @@ std::size_t EncodeDvbText(std::u16string_view text, std::vector<std::uint8_t>& o
 std::size_t EncodeDvbTextUtf8(std::string_view utf8, std::vector<std::uint8_t>& out);
 // The field length minus its trailing zero bytes.
 std::size_t TrimmedLength(const std::uint8_t* field, std::size_t length);
-
-// Code page conversions; a character that has no counterpart becomes "?".
-std::string GbkToUtf8(std::string_view gbk);
-std::string Utf8ToGbk(std::string_view utf8);

@@ -128,7 +128,13 @@ void Workspace::LoadFile(const QString& path) {
   const std::vector<DevicePtr> before = inventory_.devices();
   const auto result =
       LoadInventory(inventory_, path.toStdString(), [this](const std::string& text) { ShowWarning(text); });
-  if (!result.opened) return;  // a file that cannot be read changes nothing
+  if (!result.opened) {
+    // A file that cannot be read changes nothing. A missing one is a first
+    // start and passes silently; anything else the operator is told.
+    if (result.failure != FileReadFailure::kMissing)
+      prompter_.Message(DialogParent(), QString::fromStdString(result.error), {}, Prompter::Icon::kError);
+    return;
+  }
   for (const auto& device : before) ReleaseDevice(device);
   if (!before.empty()) emit statusMessageChanged(QString());
   if (tree_) tree_->ShowInventory(inventory_);

@@ -135,7 +135,7 @@ TEST_F(CliInventory, ConflictsWarnAmbiguousNamesAreRefusedWithCandidates) {
   EXPECT_NE(Cli({"inventory", "list", dir.File("absent.db")}).exitCode, 0);
 }
 
-TEST_F(CliInventory, RefusesToRewriteAFileWithRecordsItWouldLose) {
+TEST_F(CliInventory, AddKeepsRecordsOfTypesItDoesNotKnow) {
   ASSERT_EQ(Add("N", "known", "0x1101", "10.1.1.1").exitCode, 0);
   auto bytes = ReadBytes(file);
   auto unknown = bytes;
@@ -145,8 +145,10 @@ TEST_F(CliInventory, RefusesToRewriteAFileWithRecordsItWouldLose) {
   bytes.insert(bytes.end(), unknown.begin(), unknown.end());
   WriteBytes(file, bytes);
   const auto r = Add("N", "more", "0x1101", "10.1.1.2");
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_EQ(ReadBytes(file), bytes);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto after = ReadBytes(file);
+  ASSERT_EQ(after.size(), 3u * 114u);
+  EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.begin() + 228), bytes);
 }
 
 }  // namespace

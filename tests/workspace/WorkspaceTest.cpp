@@ -17,12 +17,13 @@
 
 namespace {
 
-// Names of the devices recorded in an inventory file, in file order.
+// Names of the devices recorded in an inventory file, in file order
+// (node-only records hold none).
 std::vector<std::string> DeviceNamesInFile(const std::string& path) {
   std::vector<std::string> names;
   const auto bytes = ReadBytes(path);
   for (std::size_t at = 0; at + DeviceRecord::kSize <= bytes.size(); at += DeviceRecord::kSize)
-    names.push_back(DeviceRecord::Parse(bytes.data() + at).deviceName);
+    if (auto name = DeviceRecord::Parse(bytes.data() + at).deviceName; !name.empty()) names.push_back(name);
   return names;
 }
 
@@ -72,11 +73,12 @@ TEST_F(WorkspaceTest, FileIsWrittenAfterAddDeviceAndEditOnly) {
   SelectNode("North");
   dialogs->Device("Enc 2", "SD 1CH MPEG2 Encoder", "127.0.0.42");
   workspace->AddDevice();
-  // A node without devices has no record of its own.
+  // A node without devices is written as a record of its own.
   Inventory reread;
   ASSERT_TRUE(LoadInventory(reread, DefaultFile(), nullptr).opened);
-  ASSERT_EQ(reread.nodes().size(), 1u);
+  ASSERT_EQ(reread.nodes().size(), 2u);
   EXPECT_EQ(reread.nodes()[0]->name, "North");
+  EXPECT_EQ(reread.nodes()[1]->name, "Empty site");
 
   tree().Select(Device("Enc 1"));
   dialogs->Device("Enc 1 renamed", "HD 1CH MPEG4 Encoder", "127.0.0.43", "2010");
@@ -236,6 +238,33 @@ TEST_F(WorkspaceTest, SaveSaveAsAndOpen) {
   workspace->SaveInventory();
   EXPECT_EQ(DeviceNamesInFile(DefaultFile()), (std::vector<std::string>{"X", "Y"}));
   EXPECT_EQ(remembered, (QStringList{QString::fromStdString(chosen), QString()}));
+}
+
+TEST_F(WorkspaceTest, ANodeTheOperatorMadeSurvivesSaveAndReopening) {
+  WriteInventory(DefaultFile(), {{"North", "A"}});
+  ASSERT_TRUE(workspace->Start({}));
+  dialogs->Node("Spare");
+  workspace->AddNode();
+  workspace->SaveInventory();
+
+  Workspace reopened(prompter, QString::fromStdString(dir.path().string()), nullptr);
+  ASSERT_TRUE(reopened.Start({}));
+  ASSERT_EQ(reopened.tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(reopened.tree()->topLevelItem(1)->text(0), "Spare");
+  EXPECT_EQ(reopened.tree()->topLevelItem(1)->childCount(), 0);
+}
+
+TEST_F(WorkspaceTest, OpeningWhatIsNoInventoryFileSaysWhyAndChangesNothing) {
+  WriteInventory(DefaultFile(), {{"North", "A"}});
+  ASSERT_TRUE(workspace->Start({}));
+  const std::string folder = dir.File("folder.db");
+  std::filesystem::create_directory(folder);
+  prompter.AnswerFile(QString::fromStdString(folder));
+  workspace->OpenInventory();
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.messages()[0].contains(QString::fromStdString(folder))) << prompter.messages()[0].toStdString();
+  EXPECT_EQ(workspace->inventory().devices().size(), 1u);
+  EXPECT_EQ(tree().topLevelItemCount(), 1);
 }
 
 TEST_F(WorkspaceTest, FailedSaveIsReportedAndForgetsNothing) {
