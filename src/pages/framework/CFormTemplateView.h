@@ -68,6 +68,10 @@ class CFormTemplateView : public QWidget {
   // True while any page waits; the rest of the window takes no input then.
   static bool AnyPageWaiting();
 
+  // The reply command codes this page handles (its reads, its writes'
+  // acknowledgements, its status frames); empty for a page that handles none.
+  virtual std::vector<std::uint8_t> HandledReplyCodes() const { return {}; }
+
   std::uint32_t readFlags() const { return readFlags_; }
   static QString ReadBeforeWriteText();
   static QString RangeText(const QString& field, const QString& min, const QString& max);
