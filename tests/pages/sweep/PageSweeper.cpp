@@ -1,0 +1,142 @@
+#include "PageSweeper.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "link/LinkFrame.h"
+#include "link/ReplyView.h"
+#include "pages/framework/CFormTemplateView.h"
+#include "pages/framework/FakePageServices.h"
+#include "wire/WireLayoutRegistry.h"
+
+namespace {
+
+constexpr std::size_t kFaultsKept = 10;
+constexpr std::size_t kSlack = 16;
+
+// The frame as the engine hands it over: header at 0, payload at 7, CRC
+// stripped. It is a heap block of exactly that size, so a read past the
+// reply lands in the sanitizer's red zone.
+std::unique_ptr<std::uint8_t[]> Frame(std::uint16_t typeCode, std::uint8_t code,
+                                      const std::vector<std::uint8_t>& payload) {
+  auto frame = std::make_unique<std::uint8_t[]>(LinkFrame::kHeaderSize + payload.size());
+  frame[0] = std::uint8_t(typeCode >> 8);
+  frame[1] = std::uint8_t(typeCode);
+  frame[LinkFrame::kSegmentNumberOffset] = 1;
+  frame[LinkFrame::kSegmentCountOffset] = 1;
+  frame[LinkFrame::kCommandOffset] = code;
+  frame[LinkFrame::kLengthOffset] = std::uint8_t(payload.size() >> 8);
+  frame[LinkFrame::kLengthOffset + 1] = std::uint8_t(payload.size());
+  std::copy(payload.begin(), payload.end(), frame.get() + LinkFrame::kHeaderSize);
+  return frame;
+}
+
+QString Plain(QString text) { return text.remove(QLatin1Char('&')).trimmed(); }
+
+}  // namespace
+
+PageSweeper::PageSweeper(CFormTemplateView& page, FakePageServices& services, DevicePtr first, DevicePtr second)
+    : page_(page), services_(services), devices_{std::move(first), std::move(second)} {}
+
+std::vector<std::uint8_t> PageSweeper::Codes() const {
+  auto codes = page_.HandledReplyCodes();
+  if (codes.empty()) {
+    codes.resize(256);
+    for (int c = 0; c < 256; ++c) codes[std::size_t(c)] = std::uint8_t(c);
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
+std::size_t PageSweeper::MaxLength(const std::vector<std::uint8_t>& codes) const {
+  std::size_t matching = 0, any = 0;
+  for (const WireLayout* layout : AllWireLayouts()) {
+    any = std::max(any, layout->size);
+    const bool used = std::binary_search(codes.begin(), codes.end(), layout->readCommand) ||
+                      std::binary_search(codes.begin(), codes.end(), layout->writeCommand);
+    if (used) matching = std::max(matching, layout->size);
+  }
+  return (matching ? matching : any) + kSlack;
+}
+
+void PageSweeper::EndAnyWait(const DevicePtr& device) {
+  // An operator cannot click while the page waits; the wait running out is
+  // what lets them, and a restart notice ends it the same way.
+  if (page_.isBusy()) page_.DeliverRestartTick(device);
+}
+
+void PageSweeper::Press(const QString& prefix) {
+  // A click may rebuild the page's controls: hold the buttons weakly.
+  std::vector<QPointer<QPushButton>> buttons;
+  for (QPushButton* button : page_.findChildren<QPushButton*>())
+    if (Plain(button->text()).startsWith(prefix)) buttons.emplace_back(button);
+  for (const auto& button : buttons) {
+    if (!button) continue;
+    EndAnyWait(page_.boundDevice());
+    button->click();
+    QCoreApplication::processEvents();
+  }
+}
+
+void PageSweeper::Deliver(const DevicePtr& device, std::uint8_t code, const std::vector<std::uint8_t>& payload) {
+  const auto frame = Frame(device->typeCode, code, payload);
+  page_.DeliverReply(device, ReplyView(frame.get(), LinkFrame::kHeaderSize + payload.size()));
+  QCoreApplication::processEvents();  // messages deferred from the reply
+}
+
+std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const DevicePtr& primed,
+                                                    std::uint8_t primeByte, std::size_t primeLength,
+                                                    std::uint8_t code, const std::vector<std::uint8_t>& payload) {
+  // The other device's full-length reply first: whatever of it survives the
+  // binding below shows up as bytes that differ between the two runs.
+  page_.BindDevice(primed);
+  Deliver(primed, code, std::vector<std::uint8_t>(primeLength, primeByte));
+  EndAnyWait(primed);
+
+  page_.BindDevice(device);
+  services_.sent.clear();
+  Deliver(device, code, payload);
+  Press(QStringLiteral("Get"));
+  Press(QStringLiteral("Set"));
+  EndAnyWait(device);
+
+  std::vector<SentFrame> frames;
+  for (auto& s : services_.sent) frames.push_back({s.command, std::move(s.payload)});
+  services_.sent.clear();
+  services_.events.clear();
+  services_.prompts.Clear();
+  return frames;
+}
+
+PageSweeper::Result PageSweeper::Run(const std::vector<std::uint8_t>& codes, std::size_t maxLength) {
+  Result result;
+  for (std::uint8_t code : codes) {
+    for (std::size_t length = 0; length <= maxLength; ++length) {
+      // Seeded by case, so a fault reproduces on its own.
+      std::mt19937 random(std::uint32_t(code) << 16 | std::uint32_t(length));
+      std::vector<std::uint8_t> ones(length, 0xFF), noise(length);
+      for (auto& b : noise) b = std::uint8_t(random());
+
+      for (const auto* payload : {&ones, &noise}) {
+        const auto first = RunCase(devices_[0], devices_[1], 0xA5, maxLength, code, *payload);
+        const auto second = RunCase(devices_[0], devices_[1], 0x5A, maxLength, code, *payload);
+        ++result.cases;
+        result.framesChecked += first.size();
+        const auto difference = FindFrameDifference(first, second);
+        if (difference && result.faults.size() < kFaultsKept) {
+          char label[96];
+          std::snprintf(label, sizeof label, "reply 0x%02x, %zu bytes of %s: ", unsigned(code), length,
+                        payload == &ones ? "0xFF" : "random bytes");
+          result.faults.push_back(label + *difference);
+        }
+      }
+    }
+  }
+  return result;
+}
