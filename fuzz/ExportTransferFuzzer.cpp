@@ -155,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           FUZZ_PROPERTY(kTarget, "refused-send-ends", !run.transfer.busy() && !run.host.busy && !run.host.messages.empty(),
                         "still busy after a request could not be queued:" + run.trace);
           run.ended = true;
+          // When that property is skipped, stop here: what follows would only repeat it.
+          run.transfer.Abort();
         } else {
           run.host.refuseNextSend = false;
         }

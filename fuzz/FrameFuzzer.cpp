@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool exempt = size >= 2 && LoadU16(data, ByteOrder::kBig) == LinkFrame::kCrcExemptTypeCode;
   const bool wholeFrameWithCrc = size >= LinkFrame::kOverhead && CarriesItsCrc(data, size);
   if (accepted) {
-    FUZZ_CHECK(kTarget, *accepted >= LinkFrame::kHeaderSize, Hex({data, size}));
+    FUZZ_PROPERTY(kTarget, "frame-holds-header-and-crc", *accepted >= LinkFrame::kHeaderSize, Hex({data, size}));
     // Stripping a CRC must leave the 7-byte header: a 7-to-10-byte datagram
     // whose last four bytes happen to be the CRC of the rest is no frame.
     if (*accepted == size - LinkFrame::kCrcSize)

@@ -127,10 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Erase; the device answers with or without the numbered-block mark.
   FUZZ_CHECK(kTarget, run.transfer.StartErase(), "erase refused");
   FUZZ_CHECK(kTarget, run.host.busy && run.host.sent.size() == 1, "erase not sent");
-  run.numbered = in.flag();
   FakeReply erased{ConfigTransfer::kEraseCommand, 1, 1, {}};
-  if (run.numbered) erased.payload = {0xFF};
-  else if (in.flag()) erased.payload = {in.u8()};
+  if (in.flag()) erased.payload = {in.flag() ? std::uint8_t(0xFF) : in.u8()};
+  run.numbered = !erased.payload.empty() && erased.payload[0] == 0xFF;
   const auto eraseFrame = erased.Frame(kType);
   run.transfer.OnReply(ReplyView(eraseFrame.data(), eraseFrame.size()));
   FUZZ_CHECK(kTarget, !run.host.busy && run.transfer.display().importEnabled, "erase did not finish");
@@ -181,6 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         "still busy after a block could not be queued:" + run.trace);
           FUZZ_PROPERTY(kTarget, "refused-send-ends", !run.host.Said(ImportTransfer::kImportDoneEvent), run.trace);
           run.ended = true;
+          // When that property is skipped, stop here: what follows would only repeat it.
+          run.transfer.Abort();
         } else {
           run.host.refuseNextSend = false;
         }

@@ -30,7 +30,6 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& original = ScratchPath("devinfo.db");
   const std::string& saved = ScratchPath("saved.db");
-  const std::string& resaved = ScratchPath("resaved.db");
   if (!WriteScratch(original, {data, size})) return 0;
   const WarningSink ignore = [](const std::string&) {};
 
@@ -51,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string before = Snapshot(first), after = Snapshot(second);
   FUZZ_PROPERTY(kTarget, "reload-identical", before == after,
              "file " + Hex({data, size}, 400) + "\nloaded:\n" + before + "\nreloaded after save:\n" + after);
-  FUZZ_CHECK(kTarget, SaveInventory(second, resaved, &error), error);
-  const auto resavedBytes = ReadScratch(resaved);
-  FUZZ_PROPERTY(kTarget, "save-stable", resavedBytes == savedBytes, "a second save differs from the first: file " + Hex({data, size}, 400));
+  // The second save would write these bytes (serialized only: each real
+  // save syncs the disk, which would halve the rate).
+  const std::string resaved = SerializeInventory(second);
+  FUZZ_PROPERTY(kTarget, "save-stable", std::equal(resaved.begin(), resaved.end(), savedBytes.begin(), savedBytes.end(),
+                                                   [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }), "a second save differs from the first: file " + Hex({data, size}, 400));
   return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "wire/WireFieldText.h"
-#include "wire/WireLayoutRegistry.h"
+#include "FuzzLayouts.h"
 #include "wire/WireRecord.h"
 
 namespace {
@@ -71,8 +71,7 @@ void ReadEverything(const WireRecord& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto layouts = AllWireLayouts();
-  if (layouts.empty()) return 0;
+  static const auto layouts = FuzzLayouts();
   FuzzInput in(data, size);
   const WireLayout& layout = *layouts[in.u8() % layouts.size()];
   const std::uint8_t fieldChoice = in.u8();

@@ -18,7 +18,7 @@
 #include "sim/DemoHeadEnd.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/SimInventory.h"
-#include "wire/WireLayoutRegistry.h"
+#include "FuzzLayouts.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -94,7 +94,7 @@ void CaptureFromSimulator() {
     std::fprintf(stderr, "seed generator: no simulator (%s); simulator seeds skipped\n", error.c_str());
     return;
   }
-  const auto layouts = AllWireLayouts();
+  const auto layouts = FuzzLayouts();
   std::map<std::uint16_t, bool> typeDone;
   for (const auto& [device, simulated] : served.served) {
     const std::uint16_t type = device->typeCode;
