@@ -57,15 +57,19 @@ bool IsFieldEntryText(const WireField& field, std::string_view text, ExtraDecima
   if (text.empty()) return false;
   switch (field.format) {
     case FieldFormat::kDecimal:
+    case FieldFormat::kFlags:
       return AllOf(text, IsDigit) || (HasHexPrefix(text) && AllOf(text.substr(2), IsHex));
     case FieldFormat::kHex:
       return AllOf(HasHexPrefix(text) ? text.substr(2) : text, IsHex);
     case FieldFormat::kScaled:
       return IsScaledText(field, text, extra);
     case FieldFormat::kList:
-      return true;  // a name or a number: the list itself decides
+    case FieldFormat::kIpv4:
+      return true;  // the list's names or the strict address parser decide
     case FieldFormat::kBytes:
-      return false;
+    case FieldFormat::kMac:
+    case FieldFormat::kText:
+      return false;  // not numbers: typed through their own routines
   }
   return false;
 }

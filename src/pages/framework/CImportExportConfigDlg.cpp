@@ -197,7 +197,7 @@ SendResult CImportExportConfigDlg::SendFrame(const TransferFrame& frame) {
 void CImportExportConfigDlg::RunAfterReply(std::function<void()> work) {
   // Inside a reply the link thread waits for this dialog: slow work (the
   // export's disk write) runs once the handler has returned.
-  if (inReply_) QTimer::singleShot(0, this, std::move(work));
+  if (SyncDelivery::Active()) QTimer::singleShot(0, this, std::move(work));
   else work();
 }
 
