@@ -11,8 +11,8 @@
 #include "model/DeviceNode.h"
 #include "model/DeviceRecord.h"
 
-// A top-level tree item. It has no record of its own: in the file a node
-// exists only through the node name of its devices.
+// A top-level tree item. In the file it lives in its devices' node names and,
+// while it has none, in a node-only record (see InventoryRecord).
 struct FrequencyNode {
   std::string name;
   std::vector<DevicePtr> devices;  // children in tree order
