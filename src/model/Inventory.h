@@ -11,9 +11,8 @@
 #include "model/DeviceNode.h"
 #include "model/DeviceRecord.h"
 
-// A top-level tree item. In the file a node exists through the node name of
-// its devices and through node-only records (a node name, no device name),
-// which is how a node without devices is saved.
+// A top-level tree item. In the file it lives in its devices' node names and,
+// while it has none, in a node-only record (see InventoryRecord).
 struct FrequencyNode {
   std::string name;
   std::vector<DevicePtr> devices;  // children in tree order
