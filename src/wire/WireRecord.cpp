@@ -123,10 +123,15 @@ std::size_t WireRecord::ElementCount(const WireRecordArray& array) const {
     count = field ? Get(*field) : 0;
     if (field && array.grouped() && array.countsGroups) count *= array.perGroup;
   }
-  // Never more records than the storage holds or than arrived.
-  std::size_t limit = 0;
+  // Never more records than the storage holds or than arrived. The array may
+  // be the layout's own entry or a copy of it (a page naming the constant it
+  // built the layout from).
+  std::size_t limit = StorageRoom(array, received_);
   for (std::size_t i = 0; i < layout_->arrays.size(); ++i)
-    if (&layout_->arrays[i] == &array) limit = arrayLimits_[i];
+    if (&layout_->arrays[i] == &array || layout_->arrays[i].name == array.name) {
+      limit = arrayLimits_[i];
+      break;
+    }
   return std::min({count, array.maxCount, limit});
 }
 

@@ -69,6 +69,8 @@ TEST(WireSharedRecord, SasMuxProgramRecordRoundTrips) {
   ASSERT_TRUE(record);
   for (const auto& e : kMuxProgramTexts) EXPECT_EQ(Text(*record, e.path), e.text) << e.path;
   EXPECT_EQ(record->ElementCount(SasMuxProgramRecord::Layout().arrays[0]), 2u);
+  EXPECT_EQ(record->ElementCount(SasMuxProgramRecord::kStreams), 2u) << "the constant the layout copies";
+  EXPECT_EQ(record->GetElement(SasMuxProgramRecord::kStreams, 1, SasProgramFields::kStreamFields[2]), 0x111u);
   EXPECT_EQ(record->Encode(), bytes) << "every byte goes back as received";
   EXPECT_FALSE(WireRecord::Decode(SasMuxProgramRecord::Layout(), std::span(bytes).first(282)));
 }
