@@ -205,6 +205,8 @@ TEST_F(ConfigTransferDialogTest, ExportWritesItsFileOnlyAfterTheLastDeliveryHasR
   ASSERT_TRUE(dialog.isTransferBusy());
   const std::vector<std::uint8_t> data(1024, 0x6C);
   for (int segment = 1; segment <= 250; ++segment) {
+    // A device answers a request it has received: the request has left the queue.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return workspace_->engine().pendingFrameCount(*mod) == 0; }));
     const auto frame = BuildLinkFrame(0x4101, 23, std::uint8_t(segment), 250, data.data(), 1024);
     // As the link thread's synchronous delivery would hand it over.
     dialog.DeliverReply(mod, ReplyView(frame.data(), frame.size() - LinkFrame::kCrcSize));
