@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "model/AtomicFile.h"
 #include "model/DeviceRecord.h"
+#include "model/ReadRegularFile.h"
 #include "transfer/ConfigFile.h"
 
 namespace {
@@ -62,9 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the inputs: writing half a megabyte each time would slow the rest).
   const std::string& path = ScratchPath("device.config");
   if ((deviceType & 0x0F00) == 0 && WriteScratch(path, file)) {
-    std::string contents, error;
-    FUZZ_CHECK(kTarget, ReadWholeFile(path, contents, &error), error);
-    FUZZ_CHECK(kTarget, contents.size() == file.size() && std::equal(file.begin(), file.end(),
+    const FileContents read = ReadRegularFile(path, kMaximumSize);
+    const std::string& contents = read.bytes;
+    if (file.size() > kMaximumSize) {
+      FUZZ_CHECK(kTarget, read.failure == FileReadFailure::kTooLarge && contents.empty(), what);
+    } else {
+      FUZZ_CHECK(kTarget, read.ok(), read.error);
+    }
+    FUZZ_CHECK(kTarget, !read.ok() || contents.size() == file.size() && std::equal(file.begin(), file.end(),
                                                                      reinterpret_cast<const std::uint8_t*>(contents.data())),
                what);
   }

@@ -20,14 +20,14 @@ class FakeTransferHost : public TransferHost {
   std::vector<std::string> messages;
 
   bool IsDeviceOnline() override { return online; }
-  bool SendFrame(const TransferFrame& frame) override {
+  SendResult SendFrame(const TransferFrame& frame) override {
     if (refuseNextSend) {
       refuseNextSend = false;
       ++refusedSends;
-      return false;
+      return SendResult::kQueueFull;
     }
     sent.push_back(frame);
-    return true;
+    return SendResult::kQueued;
   }
   void SetBusy(bool value) override {
     busy = value;

@@ -25,8 +25,9 @@ std::vector<std::uint8_t> ExpectedEncode(const WireRecord& record, std::span<con
   std::vector<std::uint8_t> base(layout.size, 0);
   std::vector<bool> inCountedRecord(layout.size, false);
   for (const auto& a : layout.arrays)
-    for (std::size_t i = a.offset; i < a.offset + record.ElementCount(a) * a.stride && i < layout.size; ++i)
-      inCountedRecord[i] = true;
+    for (std::size_t n = 0; n < record.ElementCount(a); ++n)
+      for (std::size_t i = a.PositionOf(n); i < a.PositionOf(n) + a.stride && i < layout.size; ++i)
+        inCountedRecord[i] = true;
   for (std::size_t i = 0; i < layout.size && i < payload.size(); ++i)
     if (i < layout.minimumLength || record.hasTail() || inCountedRecord[i]) base[i] = payload[i];
   std::vector<std::uint8_t> out = base;
@@ -40,7 +41,7 @@ std::vector<std::uint8_t> ExpectedEncode(const WireRecord& record, std::span<con
     for (std::size_t i = 0; i < record.ElementCount(a); ++i)
       for (const auto& f : a.fields)
         if (f.role == FieldRole::kZeroed)
-          std::fill_n(out.begin() + std::ptrdiff_t(a.offset + i * a.stride + f.offset), f.width, 0);
+          std::fill_n(out.begin() + std::ptrdiff_t(a.PositionOf(i) + f.offset), f.width, 0);
   out.resize(std::min(out.size(), encodedSize));
   return out;
 }
@@ -82,26 +83,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string what = std::string(layout.name) + " payload " + Hex(payload, 600);
 
   const auto record = WireRecord::Decode(layout, payload);
-  FUZZ_CHECK(kTarget, record.has_value() == (payload.size() >= layout.minimumLength), what);
+  // Guards and the reply segment may refuse a long enough reply; a short one never decodes.
+  FUZZ_CHECK(kTarget, !record || payload.size() >= layout.MinimumReplyLength(), what);
   if (!record) return 0;
-  FUZZ_CHECK(kTarget, record->receivedLength() == std::min(payload.size(), layout.size), what);
+  // The record starts `recordOffset` bytes into the reply.
+  const auto body = std::span<const std::uint8_t>(payload).subspan(layout.recordOffset);
+  FUZZ_CHECK(kTarget, record->receivedLength() == std::min(body.size(), layout.size), what);
 
   // A counted array never holds more records than the bytes received.
   for (const auto& a : layout.arrays) {
     const std::size_t count = record->ElementCount(a);
     FUZZ_CHECK(kTarget, count <= a.maxCount, what);
-    FUZZ_PROPERTY(kTarget, "array-bounded-by-received", count == 0 || a.offset + count * a.stride <= record->receivedLength(),
+    FUZZ_PROPERTY(kTarget, "array-bounded-by-received", count == 0 || a.PositionOf(count - 1) + a.stride <= record->receivedLength(),
                std::string(a.name) + " holds " + std::to_string(count) + " records in " + what);
   }
   ReadEverything(*record);
 
   const auto encoded = record->Encode();
   FUZZ_CHECK(kTarget, encoded.size() >= layout.minimumLength && encoded.size() <= layout.size, what);
-  const auto expected = ExpectedEncode(*record, payload, encoded.size());
+  const auto expected = ExpectedEncode(*record, body, encoded.size());
   FUZZ_PROPERTY(kTarget, "encode-sends-back-read", encoded == expected, what + "\nencoded  " + Hex(encoded, 600) + "\nexpected " + Hex(expected, 600));
 
-  // What was encoded reads back to the same record.
-  const auto again = WireRecord::Decode(layout, encoded);
+  // What was encoded, framed as a device would reply, reads back to the same record.
+  const auto again = WireRecord::Decode(layout, record->EncodeReply());
   FUZZ_CHECK(kTarget, again.has_value() && again->Encode() == encoded, what);
 
   // Setting a field to the value it shows changes nothing; setting another

@@ -117,8 +117,21 @@ void Inventory::RenameNode(const FrequencyNodePtr& node, const std::string& name
     for (const auto& d : node->devices) set.insert(d.get());
     return set;
   }();
-  for (auto& r : records_)
-    if (r.node == node || (r.device && renamed.count(r.device.get()))) r.asRead.reset();
+  for (auto& r : records_) {
+    if (r.device && renamed.count(r.device.get())) r.asRead.reset();
+    if (r.device || r.node != node || !r.asRead) continue;
+    if ((*r.asRead)[DeviceRecord::kDeviceNameOffset] == 0) {
+      r.asRead.reset();  // a node-only record: written anew with the new name
+    } else {
+      // A record kept unread (a type this program does not know) moves with
+      // its node: only the node name field changes.
+      DeviceRecord named;
+      named.nodeName = name;
+      const auto field = named.Serialize();
+      std::copy_n(field.begin() + DeviceRecord::kNodeNameOffset, DeviceRecord::kNameField,
+                  r.asRead->begin() + DeviceRecord::kNodeNameOffset);
+    }
+  }
   firstNodeByName_.clear();
   for (const auto& n : nodes_) firstNodeByName_.emplace(n->name, n);
 }

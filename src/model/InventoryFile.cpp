@@ -51,7 +51,9 @@ InventoryLoadResult LoadInventory(Inventory& inventory, const std::string& path,
       ++result.devicesAdded;
       continue;
     }
-    inventory.KeepRecord(raw);
+    // Kept with its node, so the node it named is not written a second time.
+    if (node) inventory.KeepNodeRecord(node, raw);
+    else inventory.KeepRecord(raw);
     ++result.recordsSkipped;
   }
   inventory.KeepTrailingBytes(bytes.substr(count * DeviceRecord::kSize));

@@ -1,5 +1,6 @@
 #include "wire/WireFieldText.h"
 
+#include <charconv>
 #include <cstdio>
 #include <limits>
 
@@ -86,7 +87,7 @@ std::string FormatFlags(const WireField& field, std::uint32_t value) {
   return text.empty() ? "none" : text;
 }
 
-// Names joined by ","; "none" or nothing for no flag.
+// Names joined by ","; "none" or nothing for no flag; bits without a name in hexadecimal.
 bool ParseFlags(const WireField& field, std::string_view text, std::uint64_t& value) {
   value = 0;
   text = Trimmed(text);
@@ -97,8 +98,17 @@ bool ParseFlags(const WireField& field, std::string_view text, std::uint64_t& va
     const NamedValue* found = nullptr;
     for (const auto& v : field.values)
       if (EqualNoCase(v.name, name)) found = &v;
-    if (!found) return false;
-    value |= found->value;
+    if (found) {
+      value |= found->value;
+    } else {
+      // Bits without a name, as the text form shows them ("0xE0000").
+      if (name.size() < 3 || name[0] != '0' || (name[1] != 'x' && name[1] != 'X')) return false;
+      std::uint32_t bits = 0;
+      const auto digits = name.substr(2);
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
+      if (error != std::errc() || end != digits.data() + digits.size()) return false;
+      value |= bits;
+    }
     if (comma == std::string_view::npos) return true;
     text.remove_prefix(comma + 1);
   }

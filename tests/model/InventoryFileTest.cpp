@@ -104,6 +104,24 @@ TEST_F(InventoryFileTest, SkipsUnknownTypesAndNamelessNodesInTheTreeButKeepsThem
   EXPECT_EQ(ReadBytes(path), Concat({file, Record("A", "new", 0x4101, 4, 4)}));
 }
 
+TEST_F(InventoryFileTest, ANodeNamedOnlyByAKeptRecordIsNotWrittenTwice) {
+  // The node's name is not valid text in either code page, so a node-only
+  // record written anew would carry another name and add a node on reading.
+  Bytes file = Record("xxB", "from a newer release", 0xBEEF, 1, 1);
+  file[0] = 0xFF;
+  file[1] = 0xFE;
+  WriteBytes(path, file);
+  ASSERT_TRUE(LoadInventory(inv, path, warn).opened);
+  ASSERT_EQ(inv.nodes().size(), 1u);
+  ASSERT_TRUE(SaveInventory(inv, path, nullptr));
+  EXPECT_EQ(ReadBytes(path), file);
+
+  // Renamed, the kept record moves with its node and keeps the rest of its bytes.
+  inv.RenameNode(inv.nodes()[0], "C");
+  ASSERT_TRUE(SaveInventory(inv, path, nullptr));
+  EXPECT_EQ(ReadBytes(path), Record("C", "from a newer release", 0xBEEF, 1, 1));
+}
+
 // Bytes this program would not write itself, around a device that is edited.
 struct OddFile {
   Bytes nodeOnly = Record("Spare", "", 0, 0, 0);

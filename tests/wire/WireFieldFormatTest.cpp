@@ -59,6 +59,15 @@ TEST(WireFieldFormat, FlagsChangeOnlyTheNamedBits) {
     ASSERT_TRUE(record.SetText("tables", c.text)) << c.text;
     EXPECT_EQ(record.bytes()[0], c.byte) << c.text << ": the unnamed bit 0x40 stays";
   }
+  // Bits without a name read back from the text they are shown as.
+  std::string shown;
+  ASSERT_TRUE(record.GetText("tables", shown));
+  EXPECT_EQ(shown, "PAT,SDT,0x40");
+  ASSERT_TRUE(record.SetText("tables", "NIT,0x40")) << "the shown form of unnamed bits is accepted";
+  EXPECT_EQ(record.bytes()[0], 0x44);
+  ASSERT_TRUE(record.SetText("tables", shown));
+  EXPECT_FALSE(record.SetText("tables", "PAT,0xZZ"));
+  EXPECT_FALSE(record.SetText("tables", "PAT,64")) << "a bare number is not a flag";
   const auto refused = record.SetText("tables", "PAT,CAT");
   EXPECT_FALSE(refused);
   EXPECT_NE(refused.message.find("none or any of PAT, SDT, NIT"), std::string::npos) << refused.message;
