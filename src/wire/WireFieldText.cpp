@@ -1,5 +1,6 @@
 #include "wire/WireFieldText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "model/Ipv4Address.h"
 #include "wire/GbkText.h"
 #include "wire/HexText.h"
+#include "wire/MacText.h"
 
 namespace {
 
@@ -114,31 +116,6 @@ bool ParseFlags(const WireField& field, std::string_view text, std::uint64_t& va
   }
 }
 
-// Six hexadecimal pairs joined by one separator, ":" or "-" throughout.
-bool ParseMac(std::string_view text, std::vector<std::uint8_t>& bytes) {
-  if (text.size() != 17) return false;
-  const char separator = text[2];
-  if (separator != ':' && separator != '-') return false;
-  bytes.clear();
-  for (std::size_t i = 0; i < 6; ++i) {
-    const std::size_t at = i * 3;
-    if (!IsHexDigit(text[at]) || !IsHexDigit(text[at + 1])) return false;
-    if (i < 5 && text[at + 2] != separator) return false;
-    bytes.push_back(HexPairToByte(text[at], text[at + 1]));
-  }
-  return true;
-}
-
-std::string FormatMac(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char pair[4];
-    std::snprintf(pair, sizeof pair, i ? "-%02x" : "%02x", bytes[i]);
-    text += pair;
-  }
-  return text;
-}
-
 std::size_t TextLength(std::span<const std::uint8_t> bytes) {
   std::size_t n = 0;
   while (n < bytes.size() && bytes[n] != 0) ++n;
@@ -172,7 +149,11 @@ std::string FormatFieldValue(const WireField& field, std::uint32_t value) {
 }
 
 std::string FormatFieldBytes(const WireField& field, std::span<const std::uint8_t> bytes) {
-  if (field.format == FieldFormat::kMac && bytes.size() == 6) return FormatMac(bytes);
+  if (field.format == FieldFormat::kMac && bytes.size() == 6) {
+    MacAddress mac;
+    std::copy_n(bytes.begin(), mac.size(), mac.begin());
+    return FormatMac(mac);
+  }
   if (field.format == FieldFormat::kText) {
     const auto text = bytes.first(TextLength(bytes));
     if (auto utf8 = StrictGbkToUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())))
@@ -187,9 +168,12 @@ FieldResult ParseFieldBytes(const WireField& field, std::string_view text, std::
     return FieldResult::Refused(std::string(FieldCaption(field)) + " must be " + FieldRangeText(field));
   };
   switch (field.format) {
-    case FieldFormat::kMac:
-      if (field.width != 6 || !ParseMac(text, bytes)) return refuse();
+    case FieldFormat::kMac: {
+      const auto mac = ParseMac(text);
+      if (field.width != 6 || !mac) return refuse();
+      bytes.assign(mac->begin(), mac->end());
       return FieldResult::Ok();
+    }
     case FieldFormat::kText: {
       if (text.find('\0') != std::string_view::npos) return refuse();
       const auto gbk = StrictUtf8ToGbk(text);
