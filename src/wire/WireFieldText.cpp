@@ -264,8 +264,8 @@ FieldResult CheckFieldValue(const WireField& field, std::uint64_t value) {
   return FieldResult::Ok();
 }
 
-FieldResult ParseFieldText(const WireField& field, std::string_view text, std::uint32_t& value) {
-  std::uint64_t parsed = 0;
+FieldResult ParseFieldNumber(const WireField& field, std::string_view text, std::uint64_t& parsed) {
+  parsed = 0;
   switch (field.format) {
     case FieldFormat::kBytes:
     case FieldFormat::kMac:
@@ -283,7 +283,7 @@ FieldResult ParseFieldText(const WireField& field, std::string_view text, std::u
     case FieldFormat::kList:
       for (const auto& v : field.values)
         if (EqualNoCase(v.name, text)) {
-          value = v.value;
+          parsed = v.value;
           return FieldResult::Ok();
         }
       if (!ParseDigits(text, 10, parsed)) return NotANumber(field, text, "a listed name or number");
@@ -306,9 +306,9 @@ FieldResult ParseFieldText(const WireField& field, std::string_view text, std::u
         return NotANumber(field, text,
                           "a number with at most " + std::to_string(field.decimals) + " decimals");
       const std::uint64_t scale = PowerOfTen(field.decimals);
-      if (w > 0xFFFFFFFFu)
-        return FieldResult::Refused(std::string(FieldCaption(field)) + " must be " + FieldRangeText(field));
-      parsed = w * scale + f * PowerOfTen(field.decimals - unsigned(fraction.size()));
+      // Beyond 32 bits it saturates, so the range check names the range.
+      parsed = w > 0xFFFFFFFFu ? std::numeric_limits<std::uint64_t>::max()
+                               : w * scale + f * PowerOfTen(field.decimals - unsigned(fraction.size()));
       break;
     }
     case FieldFormat::kDecimal: {
@@ -322,6 +322,12 @@ FieldResult ParseFieldText(const WireField& field, std::string_view text, std::u
       break;
     }
   }
+  return FieldResult::Ok();
+}
+
+FieldResult ParseFieldText(const WireField& field, std::string_view text, std::uint32_t& value) {
+  std::uint64_t parsed = 0;
+  if (auto read = ParseFieldNumber(field, text, parsed); !read) return read;
   if (auto check = CheckFieldValue(field, parsed); !check) return check;
   value = std::uint32_t(parsed);
   return FieldResult::Ok();

@@ -50,3 +50,6 @@ FieldResult CheckFieldValue(const WireField& field, std::uint64_t value);
 // decimal octets of 1 to 3 digits for IPv4 addresses) and range checks. A
 // flags value holds only the named bits: the caller keeps the others.
 FieldResult ParseFieldText(const WireField& field, std::string_view text, std::uint32_t& value);
+// The same reading without the range check: whether the text is a value in
+// the field's form at all. Absurdly large numbers saturate.
+FieldResult ParseFieldNumber(const WireField& field, std::string_view text, std::uint64_t& value);

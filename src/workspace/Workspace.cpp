@@ -113,12 +113,12 @@ void Workspace::LogDeviceEvent(const DevicePtr& device, const QString& text) {
   if (device) LogDeviceEvent(*device, text);
 }
 
-int Workspace::SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+SendResult Workspace::SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
                                  std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t length) {
   return engine_->SendDeviceCommand(device, command, segmentNumber, segmentCount, payload, length);
 }
 
-int Workspace::SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) {
+SendResult Workspace::SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) {
   return engine_->SendDeviceCommandUnchecked(device, payload, length);
 }
 

@@ -81,9 +81,9 @@ class Workspace : public QObject, public WorkspaceCommands, public PageServices,
   void ExportConfig() override;
 
   // PageServices.
-  int SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+  SendResult SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
                         std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t length) override;
-  int SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) override;
+  SendResult SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) override;
   void LogDeviceEvent(const DevicePtr& device, const QString& text) override;
   Prompter& prompter() override { return prompter_; }
 

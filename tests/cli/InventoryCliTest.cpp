@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliRunner.h"
+#include "InventoryRecordBytes.h"
 #include "model/DeviceRecord.h"
 
 namespace {
@@ -10,24 +11,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 CliResult Cli(const std::vector<std::string>& args) { return RunProgram(SOLMARAN_CLI, args); }
-
-Bytes Record(const std::string& node, const std::string& name, std::uint16_t type, std::uint32_t ip,
-             std::uint16_t port) {
-  DeviceRecord r;
-  r.nodeName = node;
-  r.deviceName = name;
-  r.typeCode = type;
-  r.ipAddress = ip;
-  r.port = port;
-  const auto b = r.Serialize();
-  return Bytes(b.begin(), b.end());
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 class CliInventoryFile : public ::testing::Test {
  protected:

@@ -6,30 +6,13 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "InventoryRecordBytes.h"
 #include "model/DeviceRecord.h"
 #include "model/InventoryFile.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Record(const std::string& node, const std::string& name, std::uint16_t type, std::uint32_t ip,
-             std::uint16_t port) {
-  DeviceRecord r;
-  r.nodeName = node;
-  r.deviceName = name;
-  r.typeCode = type;
-  r.ipAddress = ip;
-  r.port = port;
-  const auto b = r.Serialize();
-  return Bytes(b.begin(), b.end());
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 TEST(DeviceRecord, FieldsSitAtTheirOffsets) {
   const Bytes b = Record("Site", "Enc", 0x4125, 0xC0A80114, 2009);

@@ -189,9 +189,8 @@ void CImportExportConfigDlg::LimitExpired() {
 bool CImportExportConfigDlg::IsDeviceOnline() { return device_->isOnline(); }
 
 SendResult CImportExportConfigDlg::SendFrame(const TransferFrame& frame) {
-  return SendResult::FromNumber(services_.SendDeviceCommand(device_, frame.command, frame.segmentNumber,
-                                                            frame.segmentCount, frame.payload.data(),
-                                                            frame.payload.size()));
+  return services_.SendDeviceCommand(device_, frame.command, frame.segmentNumber, frame.segmentCount,
+                                     frame.payload.data(), frame.payload.size());
 }
 
 void CImportExportConfigDlg::RunAfterReply(std::function<void()> work) {

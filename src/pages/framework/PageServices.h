@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/SendResult.h"
 #include "model/DeviceNode.h"
 
 class Prompter;
@@ -13,12 +14,11 @@ class PageServices {
  public:
   virtual ~PageServices() = default;
 
-  // Link engine result codes: 1 queued, -2 device offline, -3 no device; the
-  // engine may add refusals of its own (a full queue).
-  virtual int SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
+  // What the link engine made of the frame (queued, or why not).
+  virtual SendResult SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t segmentNumber,
                                 std::uint8_t segmentCount, const std::uint8_t* payload, std::size_t length) = 0;
   // Command 33 without the online check, for table reads continued from a reply handler.
-  virtual int SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) = 0;
+  virtual SendResult SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) = 0;
   virtual void LogDeviceEvent(const DevicePtr& device, const QString& text) = 0;
   virtual Prompter& prompter() = 0;
 };

@@ -17,17 +17,17 @@ class FakePageServices : public PageServices {
     std::vector<std::uint8_t> payload;
   };
 
-  int SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t seg, std::uint8_t count,
-                        const std::uint8_t* payload, std::size_t length) override {
-    if (!device) return -3;
-    if (!device->isOnline()) return -2;
+  SendResult SendDeviceCommand(const DevicePtr& device, std::uint8_t command, std::uint8_t seg, std::uint8_t count,
+                               const std::uint8_t* payload, std::size_t length) override {
+    if (!device) return SendResult::kNoDevice;
+    if (!device->isOnline()) return SendResult::kOffline;
     sent.push_back({device->id, command, seg, count, std::vector<std::uint8_t>(payload, payload + length)});
-    return 1;
+    return SendResult::kQueued;
   }
-  int SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) override {
-    if (!device) return -3;
+  SendResult SendDeviceCommandUnchecked(const DevicePtr& device, const std::uint8_t* payload, std::size_t length) override {
+    if (!device) return SendResult::kNoDevice;
     sent.push_back({device->id, 33, 1, 1, std::vector<std::uint8_t>(payload, payload + length)});
-    return 1;
+    return SendResult::kQueued;
   }
   void LogDeviceEvent(const DevicePtr& device, const QString& text) override {
     events << QString::fromStdString(device->deviceName) + ": " + text;
