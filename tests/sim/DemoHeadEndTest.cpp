@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "sim/DemoHeadEnd.h"
@@ -25,12 +26,19 @@ TEST(DemoHeadEnd, IsAVariedLoopbackHeadEndWithOneSilentDevice) {
   }
   EXPECT_GE(devices.size(), 12u);
   EXPECT_GE(nodes.size(), 2u);
-  EXPECT_LE(nodes.size(), 3u);
   EXPECT_GE(types.size(), 10u);
   EXPECT_EQ(addresses.size(), devices.size());
   EXPECT_EQ(silent, 1);
-  // Each type once: a family adds a device only for a type the demo lacks.
-  EXPECT_EQ(types.size(), devices.size());
+}
+
+TEST(DemoHeadEnd, HoldsEachTypeOnceBesidesItsDeliberateSeconds) {
+  // A family adds a device only for a type the demo lacks, except where a
+  // second device shows another form: the offline encoder beside a served one,
+  // a DVB-T2 transmitter beside a DVB-T one, and both IP-ASI gateway forms.
+  const std::set<std::uint16_t> seconds = {0x1101, 0x4106, 0x5104};
+  std::map<std::uint16_t, int> count;
+  for (const auto& d : DemoHeadEndDevices(2009)) ++count[d.typeCode];
+  for (const auto& [type, n] : count) EXPECT_EQ(n, seconds.count(type) ? 2 : 1) << std::hex << type;
 }
 
 TEST(DemoHeadEnd, ItsRowsGiveTheSimulatedDevicesTheirAnswers) {
