@@ -255,13 +255,17 @@ void LinkEngine::PollPass() {
     SendDatagram(*device, poll.data(), poll.size());
     const std::int8_t was = device->liveness.load();
     expected += was > 0;
-    const std::int8_t now = static_cast<std::int8_t>(was - 1);
-    if (now > 0) {
+    if (was == DeviceNode::kNeverAnswered) {
+      // A device that never answered gets one whole poll period: its first
+      // reply may still be on its way. The next pass reports it if still silent.
+      device->liveness.store(DeviceNode::kPolledNeverAnswered);
+    } else if (const auto now = static_cast<std::int8_t>(was - 1); now > 0) {
       device->liveness.store(now);
     } else {
-      device->liveness.store(-1);
-      // 0: the third poll since the last reply; -1: a device that never answered.
-      if (now == 0 || now == -1) {
+      device->liveness.store(DeviceNode::kReportedOffline);
+      // 0: the third poll since the last reply; below the reported value: a
+      // device that never answered, silent for a whole period.
+      if (now == 0 || was == DeviceNode::kPolledNeverAnswered) {
         sink_.LivenessChanged(device, false);
         sink_.DeviceEvent(device, LinkEventText::kOffline);
       }

@@ -25,7 +25,12 @@ struct DeviceNode {
   std::atomic<std::uint16_t> typeCode{0};
   std::atomic<std::uint32_t> ipAddress{0};
   std::atomic<std::uint16_t> port{0};
-  std::atomic<std::int8_t> liveness{0};
+  // Liveness: 3 after a poll reply, one less at each poll; online while
+  // above 0. The values at and below 0 name the silent states.
+  static constexpr std::int8_t kNeverAnswered = 0;
+  static constexpr std::int8_t kReportedOffline = -1;
+  static constexpr std::int8_t kPolledNeverAnswered = -2;  // polled once, awaiting its first reply
+  std::atomic<std::int8_t> liveness{kNeverAnswered};
   std::atomic<std::uint8_t> busy{0};  // a page waits for the device
   // A configuration transfer runs. Kept apart from `busy` because a page's
   // wait may end (and clear its flag) while a transfer is still running.

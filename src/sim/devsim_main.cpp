@@ -133,8 +133,13 @@ void ServeDemo() {
   if (!demo) throw CliError(error);
   std::size_t served = 0;
   for (const auto& d : demo->devices()) served += d.served;
-  std::cout << "serving the demo head-end: " << served << " of " << demo->devices().size()
-            << " device(s) answer; inventory " << demo->inventoryPath() << "\ninterrupt to stop" << std::endl;
+  const std::uint16_t port = demo->devices().empty() ? kDemoDevicePort : demo->devices().front().port;
+  std::cout << "serving the demo head-end on UDP port " << port;
+  // A second demo cannot have the usual port; whoever scripts against this
+  // one must know where it answers.
+  if (port != kDemoDevicePort) std::cout << " (port " << kDemoDevicePort << " is taken)";
+  std::cout << ": " << served << " of " << demo->devices().size() << " device(s) answer; inventory "
+            << demo->inventoryPath() << " lists them with that port\ninterrupt to stop" << std::endl;
   int signal = 0;
   while (sigwait(&handled, &signal) == 0 && signal == SIGUSR1) {
   }

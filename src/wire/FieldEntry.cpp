@@ -12,23 +12,6 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// The fraction cut to the field's decimals (only where the caller allows it).
-// A fraction that is not all digits stays whole, for the parser to refuse.
-std::string_view CutDecimals(const WireField& field, std::string_view text) {
-  const auto point = text.find('.');
-  if (point == std::string_view::npos || text.size() - point - 1 <= field.decimals) return text;
-  for (char c : text.substr(point + 1))
-    if (c < '0' || c > '9') return text;
-  return text.substr(0, point + 1 + field.decimals);
-}
-
-// The text as the field's parser should see it: trimmed, and cut to the
-// field's decimals where the caller allows it.
-std::string_view EntryText(const WireField& field, std::string_view text, ExtraDecimals extra) {
-  text = Trimmed(text);
-  if (field.format == FieldFormat::kScaled && extra == ExtraDecimals::kCut) text = CutDecimals(field, text);
-  return text;
-}
 
 }  // namespace
 
@@ -41,17 +24,16 @@ std::string RangeRefusalText(const WireField& field) {
          FormatFieldValue(field, field.effectiveMaximum()) + ".";
 }
 
-bool IsFieldEntryText(const WireField& field, std::string_view text, ExtraDecimals extra) {
+bool IsFieldEntryText(const WireField& field, std::string_view text) {
   // The field's own strict parser decides the form; the range is not checked here.
   if (field.format == FieldFormat::kList) return !Trimmed(text).empty();  // the list itself decides
   std::uint64_t ignored = 0;
-  return bool(ParseFieldNumber(field, EntryText(field, text, extra), ignored));
+  return bool(ParseFieldNumber(field, Trimmed(text), ignored));
 }
 
-FieldResult ParseFieldEntry(const WireField& field, std::string_view text, std::uint32_t& value,
-                            ExtraDecimals extra) {
+FieldResult ParseFieldEntry(const WireField& field, std::string_view text, std::uint32_t& value) {
   std::uint32_t parsed = 0;
-  if (!ParseFieldText(field, EntryText(field, text, extra), parsed)) return FieldResult::Refused(RangeRefusalText(field));
+  if (!ParseFieldText(field, Trimmed(text), parsed)) return FieldResult::Refused(RangeRefusalText(field));
   value = parsed;
   return FieldResult::Ok();
 }
@@ -66,8 +48,8 @@ FieldResult SetFieldEntry(WireRecord& record, const WireField& field, std::uint6
   return record.Set(field, value);
 }
 
-FieldResult ApplyFieldEntry(WireRecord& record, const WireField& field, std::string_view text, ExtraDecimals extra) {
+FieldResult ApplyFieldEntry(WireRecord& record, const WireField& field, std::string_view text) {
   std::uint32_t value = 0;
-  if (auto parsed = ParseFieldEntry(field, text, value, extra); !parsed) return parsed;
+  if (auto parsed = ParseFieldEntry(field, text, value); !parsed) return parsed;
   return record.Set(field, value);
 }

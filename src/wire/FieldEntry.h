@@ -18,23 +18,16 @@ class WireRecord;
 // "<field> must be between <min> and <max>." (a list field names its entries).
 std::string RangeRefusalText(const WireField& field);
 
-// What a page does with fraction digits beyond the field's decimals: the
-// command-line tool refuses them; the pages whose rules say so cut them
-// ("474.2509" MHz is 474.250).
-enum class ExtraDecimals { kRefuse, kCut };
-
 // True when `text` (spaces around it aside) is a number in the field's form;
 // the value is not checked.
-bool IsFieldEntryText(const WireField& field, std::string_view text, ExtraDecimals extra = ExtraDecimals::kRefuse);
+bool IsFieldEntryText(const WireField& field, std::string_view text);
 
 // Parses and range-checks typed text; a refusal leaves `value` unchanged.
-FieldResult ParseFieldEntry(const WireField& field, std::string_view text, std::uint32_t& value,
-                            ExtraDecimals extra = ExtraDecimals::kRefuse);
+FieldResult ParseFieldEntry(const WireField& field, std::string_view text, std::uint32_t& value);
 
 // A value for the field, refused in the one wording when it does not fit.
 FieldResult CheckFieldEntry(const WireField& field, std::uint64_t value);
 // Sets a checked value; a refusal leaves the record unchanged.
 FieldResult SetFieldEntry(WireRecord& record, const WireField& field, std::uint64_t value);
 // Parses typed text and sets it.
-FieldResult ApplyFieldEntry(WireRecord& record, const WireField& field, std::string_view text,
-                            ExtraDecimals extra = ExtraDecimals::kRefuse);
+FieldResult ApplyFieldEntry(WireRecord& record, const WireField& field, std::string_view text);

@@ -298,6 +298,9 @@ FieldResult ParseFieldNumber(const WireField& field, std::string_view text, std:
       const auto point = text.find('.');
       const std::string_view whole = text.substr(0, point);
       std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+      // Zeros past the field's decimals change nothing ("12.50" for tenths);
+      // any other digit there would be lost, so it is refused below.
+      while (fraction.size() > field.decimals && fraction.back() == '0') fraction.remove_suffix(1);
       std::uint64_t w = 0, f = 0;
       const bool wholeOk = whole.empty() ? !fraction.empty() : ParseDigits(whole, 10, w);
       const bool fractionOk = fraction.empty() ? point == std::string_view::npos || !whole.empty()

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "model/DeviceCatalogue.h"
@@ -36,6 +37,14 @@ CDevAlarmListView::CDevAlarmListView(Prompter& prompter, const QString& logFileP
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setShowGrid(true);
   setWordWrap(false);
+  horizontalHeader()->setStretchLastSection(true);
+  // The range grows only when the view lays its rows out, after the rows
+  // arrived: following the newest row means following the range's end.
+  QScrollBar* bar = verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { followNewest_ = value >= bar->maximum(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+    if (followNewest_) bar->setValue(maximum);
+  });
 }
 
 void CDevAlarmListView::LogDeviceEvent(const DeviceNode& device, const QString& text) {
@@ -54,7 +63,6 @@ void CDevAlarmListView::LogDeviceEvent(const DeviceNode& device, const QString& 
   const QString cells[kColumnCount] = {QString::fromStdString(name), QString::fromStdString(ip), typeName, text,
                                        QString::fromStdString(time)};
   for (int column = 0; column < kColumnCount; ++column) setItem(row, column, new QTableWidgetItem(cells[column]));
-  scrollToItem(item(row, 0));
   log_.Append(name, ip, text.toStdString(), time);
 }
 

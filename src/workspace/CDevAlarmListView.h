@@ -8,8 +8,9 @@
 class QMenu;
 class Prompter;
 
-// The event list: one row per device event, appended at the end and scrolled
-// to, and the same event as a line of alarmlog.txt.
+// The event list: one row per device event, appended at the end, and the same
+// event as a line of alarmlog.txt. The newest row stays in view unless the
+// operator has scrolled up to read older ones.
 class CDevAlarmListView : public QTableWidget {
   Q_OBJECT
  public:
@@ -34,4 +35,5 @@ class CDevAlarmListView : public QTableWidget {
  private:
   Prompter& prompter_;
   EventLogFile log_;
+  bool followNewest_ = true;
 };

@@ -76,4 +76,7 @@ void CDevInfoListView::ShowDeviceCode(const DeviceNode& device, std::span<const 
 
 QString CDevInfoListView::Information(Row row) const { return item(row, 1)->text(); }
 
-void CDevInfoListView::SetInformation(int row, const QString& text) { item(row, 1)->setText(text); }
+void CDevInfoListView::SetInformation(int row, const QString& text) {
+  item(row, 1)->setText(text);
+  item(row, 1)->setToolTip(text);  // a long name cut off by the column is there whole
+}

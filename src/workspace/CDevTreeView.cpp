@@ -49,8 +49,16 @@ void CDevTreeView::ShowInventory(const Inventory& inventory) {
   }
 }
 
+void CDevTreeView::SetItemText(QTreeWidgetItem* item, const std::string& name) {
+  // A name cut off by a narrow tree is there whole in its tooltip.
+  const QString text = QString::fromStdString(name);
+  item->setText(0, text);
+  item->setToolTip(0, text);
+}
+
 void CDevTreeView::AddNodeItem(const FrequencyNodePtr& node) {
-  auto* item = new QTreeWidgetItem(this, QStringList{QString::fromStdString(node->name)});
+  auto* item = new QTreeWidgetItem(this);
+  SetItemText(item, node->name);
   SetIcon(item, TreeIconIndex(TreeItemKind::kFrequencyNode, 0, false));
   entries_.insert(item, Entry{node, nullptr});
   nodeItems_[node.get()] = item;
@@ -59,7 +67,8 @@ void CDevTreeView::AddNodeItem(const FrequencyNodePtr& node) {
 void CDevTreeView::AddDeviceItem(const FrequencyNodePtr& node, const DevicePtr& device) {
   QTreeWidgetItem* parentItem = ItemOf(node);
   if (!parentItem) return;
-  auto* item = new QTreeWidgetItem(parentItem, QStringList{QString::fromStdString(device->deviceName)});
+  auto* item = new QTreeWidgetItem(parentItem);
+  SetItemText(item, device->deviceName);
   entries_.insert(item, Entry{nullptr, device});
   deviceItems_[device->id] = item;
   RefreshDeviceIcon(*device);
@@ -89,11 +98,11 @@ void CDevTreeView::RemoveNodeItem(const FrequencyNodePtr& node) {
 }
 
 void CDevTreeView::UpdateDeviceText(const DevicePtr& device) {
-  if (auto* item = ItemOf(device->id)) item->setText(0, QString::fromStdString(device->deviceName));
+  if (auto* item = ItemOf(device->id)) SetItemText(item, device->deviceName);
 }
 
 void CDevTreeView::UpdateNodeText(const FrequencyNodePtr& node) {
-  if (auto* item = ItemOf(node)) item->setText(0, QString::fromStdString(node->name));
+  if (auto* item = ItemOf(node)) SetItemText(item, node->name);
 }
 
 void CDevTreeView::RefreshDeviceIcon(const DeviceNode& device) {

@@ -61,6 +61,7 @@ class CDevTreeView : public QTreeWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  static void SetItemText(QTreeWidgetItem* item, const std::string& name);
   struct Entry {
     FrequencyNodePtr node;  // set on node items
     DevicePtr device;       // set on device items

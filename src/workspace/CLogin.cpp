@@ -70,6 +70,9 @@ CLogin::CLogin(AccountStore& accounts, Prompter& prompter, QWidget* parent)
 void CLogin::accept() {
   if (!accounts_.CheckLogin(userName_->text(), password_->text())) {
     prompter_.Message(this, QStringLiteral("User name or password error!"), {}, Prompter::Icon::kWarning);
+    // The user name stays; the password is typed again from scratch.
+    password_->clear();
+    password_->setFocus();
     return;
   }
   QDialog::accept();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -9,6 +10,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include "model/ApplicationInfo.h"
@@ -16,6 +19,7 @@
 #include "workspace/CUserSet.h"
 #include "workspace/LockKeyIndicators.h"
 #include "workspace/MainFrameCommand.h"
+#include "workspace/MainWindowGeometry.h"
 #include "workspace/SolmaranIcons.h"
 #include "workspace/WorkspaceCommands.h"
 
@@ -48,7 +52,6 @@ struct OwnCommand {
   void (*run)(CMainFrame&);
 };
 
-constexpr QSize kMaxInitialSize(1024, 768);
 
 // Client-area proportions: the left column's share of the width, the tree's
 // share of the left column, the page tabs' share of the right column.
@@ -79,12 +82,22 @@ CMainFrame::CMainFrame(AccountStore& accounts, Prompter& prompter, QWidget* pare
   CreateStatusBar();
   CreateSplitters();
 
-  // The screen's size but no more than 1024 by 768, centred.
+  // Until the window manager has framed the window, its frame is estimated;
+  // the first show fits the real one.
+  setGeometry(MainWindowGeometry(AvailableArea(), EstimatedWindowFrame(style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                                                                       style()->pixelMetric(QStyle::PM_DefaultFrameWidth))));
+}
+
+QRect CMainFrame::AvailableArea() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kMaxInitialSize);
-  const QSize size = (screen ? screen->size() : kMaxInitialSize).boundedTo(kMaxInitialSize);
-  resize(size.boundedTo(available.size()));
-  move(available.center() - QPoint(width() / 2, height() / 2));
+  return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(1024, 768));
+}
+
+void CMainFrame::FitFrameToScreen() {
+  const QRect frame = frameGeometry(), client = geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  if (!AvailableArea().contains(frame)) setGeometry(MainWindowGeometry(AvailableArea(), margins));
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -95,6 +108,7 @@ void CMainFrame::CreateActions() {
     action->setStatusTip(QString::fromLatin1(command.helpText));
     action->setData(command.id);
     action->setIconVisibleInMenu(true);
+    if (command.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
     // Toolbar buttons show the icon text: the toolbar's own, shorter label.
     if (command.toolbarText) {
       action->setIconText(QString::fromLatin1(command.toolbarText));
@@ -188,7 +202,11 @@ void CMainFrame::applyPaneProportions() {
 
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!proportioned_) applyPaneProportions();
+  if (!proportioned_) {
+    applyPaneProportions();
+    // The real frame is known once the window manager has taken the window.
+    QTimer::singleShot(0, this, &CMainFrame::FitFrameToScreen);
+  }
 }
 
 void CMainFrame::setStatusText(const QString& text) {

@@ -54,6 +54,9 @@ class CMainFrame : public QMainWindow {
   void RunCommand(int id);
   void ShowUserSetting();
   void ShowAbout();
+  QRect AvailableArea() const;
+  // Keeps the whole frame, status bar included, on screen.
+  void FitFrameToScreen();
 
   AccountStore& accounts_;
   Prompter& prompter_;

@@ -87,5 +87,6 @@ void CUserSet::accept() {
     prompter_.Message(this, QStringLiteral("Set new password failed!"), {}, Prompter::Icon::kError);
     return;
   }
+  prompter_.Notice(tr("Password of %1 changed").arg(userName_->text()));
   QDialog::accept();
 }

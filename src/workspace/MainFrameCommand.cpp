@@ -5,15 +5,15 @@
 namespace {
 
 constexpr MainFrameCommand kCommands[] = {
-    {kCmdOpen, "Open(&O)", "Open Device", "open", "Open device list file into software."},
-    {kCmdSave, "Save(&S)", "Save Device", "save", "Save current device list to file."},
+    {kCmdOpen, "Open(&O)", "Open Device", "open", "Open device list file into software.", "Ctrl+O"},
+    {kCmdSave, "Save(&S)", "Save Device", "save", "Save current device list to file.", "Ctrl+S"},
     {kCmdSaveAs, "Save as(&A)", nullptr, "save-as", "Save current device list to another file."},
     {kCmdExit, "Exit(&E)", nullptr, "exit", "Close the software."},
     {kCmdAddNode, "Add Node(&N)", "Add Node", "add-node", "Add new device node."},
-    {kCmdAddDevice, "Add Device(&D)", "Add Device", "add-device", "Add new device to selected node."},
+    {kCmdAddDevice, "Add Device(&D)", "Add Device", "add-device", "Add new device to selected node.", "Ins"},
     {kCmdEditDevice, "Edit Device(&M)", "Edit Device", "edit",
-     "Edit node or device's information,such as name,type,IP,port,etc."},
-    {kCmdDeleteDevice, "Delete Device(&R)", "Del Device", "delete", "Delete the selected device."},
+     "Edit node or device's information,such as name,type,IP,port,etc.", "F2"},
+    {kCmdDeleteDevice, "Delete Device(&R)", "Del Device", "delete", "Delete the selected device.", "Del"},
     {kCmdSaveConfig, "Save Config(&S)", "Save Config", "save-config",
      "Save selected device's config to flash permanently."},
     {kCmdFactoryReset, "Factory Reset(&F)", "Factory Reset", "factory-reset",
@@ -23,7 +23,7 @@ constexpr MainFrameCommand kCommands[] = {
     {kCmdImportConfig, "Import Config(&I)", "Import Config", "import-config", "Load local config file into device."},
     {kCmdExportConfig, "Export Config(&O)", "Export Config", "export-config", "Save device's config to local file."},
     {kCmdUserSetting, "User Setting(&M)", nullptr, "user-setting", "Modify login account or password."},
-    {kCmdAbout, "About NMS(&A)...", nullptr, "about", ""},
+    {kCmdAbout, "About NMS(&A)...", nullptr, "about", "", "F1"},
 };
 
 constexpr int kFileMenu[] = {kCmdOpen, kCmdSave, kCmdSaveAs, kSeparator, kCmdExit};

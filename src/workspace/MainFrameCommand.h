@@ -27,6 +27,7 @@ struct MainFrameCommand {
   const char* toolbarText;  // nullptr: not on the toolbar
   const char* icon;         // name in our icon set
   const char* helpText;     // status-bar text while highlighted; "" for none
+  const char* shortcut = nullptr;  // the usual key for it, as QKeySequence reads it
 };
 
 struct MainFrameMenu {

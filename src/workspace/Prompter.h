@@ -15,12 +15,16 @@ class Prompter {
   // name ("Solmaran").
   virtual void Message(QWidget* parent, const QString& text, const QString& caption = {},
                        Icon icon = Icon::kNone) = 0;
+  // A short line in the main window's status bar: quiet news of a success
+  // that needs no answer.
+  virtual void Notice(const QString& text) = 0;
   // OK and Cancel with Cancel the default and a question icon; true on OK.
   virtual bool Confirm(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Confirm")) = 0;
   // File dialogs; an empty result means cancelled. `filter` is a Qt filter
   // such as "*.db (*.db)".
+  // `directory`: where the dialog starts (empty: the working folder).
   virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter,
-                               const QString& defaultSuffix) = 0;
+                               const QString& defaultSuffix, const QString& directory = {}) = 0;
   virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                const QString& defaultSuffix, const QString& defaultName) = 0;
 

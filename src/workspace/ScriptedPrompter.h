@@ -12,16 +12,18 @@
 class ScriptedPrompter : public Prompter {
  public:
   struct Prompt {
-    enum Kind { kMessage, kConfirm, kOpenFile, kSaveFile } kind;
+    enum Kind { kMessage, kConfirm, kOpenFile, kSaveFile, kNotice } kind;
     QString text;  // message text, or the dialog's caption
     QString caption;
     Icon icon = Icon::kNone;
+    QString start;  // a file dialog's starting folder (open) or proposed name (save)
   };
 
   void Message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
   bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;
+  void Notice(const QString& text) override { prompts_.push_back({Prompt::kNotice, text, {}, Icon::kNone, {}}); }
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter,
-                       const QString& defaultSuffix) override;
+                       const QString& defaultSuffix, const QString& directory = {}) override;
   QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                        const QString& defaultSuffix, const QString& defaultName) override;
 
@@ -31,6 +33,8 @@ class ScriptedPrompter : public Prompter {
   const std::vector<Prompt>& prompts() const { return prompts_; }
   // Texts of the message boxes shown so far, in order.
   QStringList messages() const;
+  // Status-bar notices so far, in order.
+  QStringList notices() const;
   void Clear() { prompts_.clear(); }
 
  private:

@@ -124,7 +124,7 @@ SendResult Workspace::SendDeviceCommandUnchecked(const DevicePtr& device, const 
 
 // --- Files -------------------------------------------------------------------
 
-void Workspace::LoadFile(const QString& path) {
+bool Workspace::LoadFile(const QString& path) {
   const std::vector<DevicePtr> before = inventory_.devices();
   const auto result =
       LoadInventory(inventory_, path.toStdString(), [this](const std::string& text) { ShowWarning(text); });
@@ -133,11 +133,12 @@ void Workspace::LoadFile(const QString& path) {
     // start and passes silently; anything else the operator is told.
     if (result.failure != FileReadFailure::kMissing)
       prompter_.Message(DialogParent(), QString::fromStdString(result.error), {}, Prompter::Icon::kError);
-    return;
+    return false;
   }
   for (const auto& device : before) ReleaseDevice(device);
   if (!before.empty()) emit statusMessageChanged(QString());
   if (tree_) tree_->ShowInventory(inventory_);
+  return true;
 }
 
 bool Workspace::WriteFile(const QString& path) {
@@ -151,18 +152,27 @@ bool Workspace::WriteFile(const QString& path) {
 
 void Workspace::OpenInventory() {
   const QString path = prompter_.OpenFileName(DialogParent(), tr("Open"), kInventoryFilter, kInventorySuffix);
-  if (!path.isEmpty()) LoadFile(path);
+  if (path.isEmpty()) return;
+  if (LoadFile(path)) prompter_.Notice(tr("Device list opened from %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void Workspace::SaveInventory() {
-  if (WriteFile(DefaultInventoryPath()) && rememberPath_) rememberPath_(QString());
+  if (!WriteFile(DefaultInventoryPath())) return;
+  NoticeSaved(DefaultInventoryPath());
+  if (rememberPath_) rememberPath_(QString());
+}
+
+void Workspace::NoticeSaved(const QString& path) {
+  prompter_.Notice(tr("Device list saved to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void Workspace::SaveInventoryAs() {
   const QString path = prompter_.SaveFileName(DialogParent(), tr("Save As"), kInventoryFilter, kInventorySuffix,
                                               kSaveAsDefaultName);
   if (path.isEmpty()) return;
-  if (WriteFile(path) && rememberPath_) rememberPath_(QFileInfo(path).absoluteFilePath());
+  if (!WriteFile(path)) return;
+  NoticeSaved(path);
+  if (rememberPath_) rememberPath_(QFileInfo(path).absoluteFilePath());
 }
 
 // --- Tree commands -------------------------------------------------------------
@@ -171,7 +181,10 @@ void Workspace::AddNode() {
   CAddPlaceDlg dialog(prompter_, CAddPlaceDlg::Mode::kAdd, DialogParent());
   if (runDialog_(dialog) != QDialog::Accepted) return;
   const auto [node, created] = inventory_.AddNode(dialog.NodeName().toStdString());
-  if (created && tree_) tree_->AddNodeItem(node);
+  if (!tree_) return;
+  if (created) tree_->AddNodeItem(node);
+  // The next Add Device goes into the node just added.
+  tree_->Select(node);
 }
 
 void Workspace::AddDevice() {

@@ -107,8 +107,10 @@ class Workspace : public QObject, public WorkspaceCommands, public PageServices,
   void ConfigSaved(const DevicePtr& device) override;
 
   void OpenConfigTransfer(CImportExportConfigDlg::Mode mode);
-  void LoadFile(const QString& path);
+  // False, the operator told why (unless the file is simply missing), when it could not be read.
+  bool LoadFile(const QString& path);
   bool WriteFile(const QString& path);
+  void NoticeSaved(const QString& path);
   void OnDeviceSelected(const DevicePtr& device);
   void RequestVersions(const DevicePtr& device);
   void EditDevice(const DevicePtr& device);

@@ -58,14 +58,14 @@ TEST_F(CliLink, StatusReportsLivenessVersionsAndIdentification) {
   const auto& silent = j["devices"][1];
   EXPECT_EQ(silent["online"], false);
   EXPECT_EQ(silent["softwareVersion"], "");
-  // Each device is reported offline at the first poll; only the answering one comes online.
+  // The silent device is reported offline at the second poll; the answering one only comes online.
   std::size_t offline = 0, online = 0;
   for (const auto& e : j["events"]) {
     const std::string text = e;
     offline += text.find("Device is offline") != std::string::npos;
     online += text.find("answering") != std::string::npos && text.find("Device is online") != std::string::npos;
   }
-  EXPECT_EQ(offline, 2u);
+  EXPECT_EQ(offline, 1u);
   EXPECT_EQ(online, 1u);
 
   const auto table = Cli({"status", "--inventory", file, "--cycles", "1", "--period", "0.3"});

@@ -81,16 +81,17 @@ struct LivenessCase {
 
 TEST_F(LinkEngineTest, LivenessCounterReportsOnlyTransitions) {
   const std::vector<LivenessCase> cases = {
+      // A fresh device has one whole poll period to answer before it is reported.
+      {".", {}, -2},
       {"...", {"offline", "event Device is offline"}, -1},
-      // A fresh device is reported offline at the first poll, before its answer.
-      {"AAA", {"offline", "event Device is offline", "online", "event Device is online"}, 3},
-      {"A.A", {"offline", "event Device is offline", "online", "event Device is online"}, 3},
-      {"A..A",
-       {"offline", "event Device is offline", "online", "event Device is online", "offline",
-        "event Device is offline", "online", "event Device is online"},
-       3},
-      {"A.....", {"offline", "event Device is offline", "online", "event Device is online", "offline",
-                  "event Device is offline"}, -1},
+      {"AAA", {"online", "event Device is online"}, 3},
+      // Still silent when the second pass polls: reported, then its answer brings it back.
+      {".A", {"offline", "event Device is offline", "online", "event Device is online"}, 3},
+      {"A.A", {"online", "event Device is online"}, 3},
+      {"A..A", {"online", "event Device is online", "offline", "event Device is offline", "online",
+                "event Device is online"}, 3},
+      {"A.....", {"online", "event Device is online", "offline", "event Device is offline"}, -1},
+      {"..A", {"offline", "event Device is offline", "online", "event Device is online"}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);

@@ -34,6 +34,7 @@ TEST(FieldEntry, PagesAcceptAndRefuseWhatTheCommandLineToolDoes) {
       {"frequency", "abc"},    {"frequency", "474.2.5"}, {"frequency", "-474"},    {"frequency", "+474"},
       {"frequency", ""},       {"frequency", "."},       {"frequency", "474,25"},  {"frequency", "474.2509"},
       {"frequency", "123456"}, {"frequency", "1e3"},     {"level", "0.4"},         {"level", "0.5"},
+      {"frequency", "474.2500"}, {"level", "12.50"},     {"level", "12.51"},
       {"level", "30.1"},       {"level", "12.55"},       {"port", "65535"},        {"port", "65536"},
       {"port", "12a"},         {"port", "0x10"},         {"port", "-1"},           {"port", "99999999999999999999"},
       {"pid", "1fff"},         {"pid", "0x1FFF"},        {"pid", "2000"},          {"pid", "1g"},
@@ -64,18 +65,19 @@ TEST(FieldEntry, OneWordingForEveryRefusal) {
   EXPECT_TRUE(CheckFieldEntry(Field("port"), 65535));
 }
 
-TEST(FieldEntry, PagesThatSaySoCutExtraDecimalsButNeverAcceptOtherText) {
+TEST(FieldEntry, ZerosPastTheDecimalsAreExactOtherDigitsThereAreRefusedNeverCut) {
   struct Case {
     const char* text;
     bool accepted;
     std::uint32_t value;
   };
-  const Case cases[] = {{"474.2509", true, 474250}, {"474.25", true, 474250}, {" 474 ", true, 474000},
-                        {"474.25x9", false, 0},     {"474.2.5", false, 0},    {"abc", false, 0}};
+  const Case cases[] = {{"474.2509", false, 0},    {"474.2500", true, 474250}, {"474.25", true, 474250},
+                        {" 474 ", true, 474000},   {"474.25x9", false, 0},     {"474.2.5", false, 0},
+                        {"abc", false, 0},         {"474.25000000000000000000001", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::uint32_t value = 0;
-    const FieldResult r = ParseFieldEntry(Field("frequency"), c.text, value, ExtraDecimals::kCut);
+    const FieldResult r = ParseFieldEntry(Field("frequency"), c.text, value);
     EXPECT_EQ(bool(r), c.accepted) << r.message;
     if (c.accepted) {
       EXPECT_EQ(value, c.value);

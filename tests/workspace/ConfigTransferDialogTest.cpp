@@ -107,9 +107,22 @@ class ConfigTransferDialogTest : public ::testing::Test {
     return false;
   }
 
+  // Erases after the operator confirmed it.
   void Erase() {
+    prompter_.AnswerConfirm(true);
     dialog_->eraseButton()->click();
+    ASSERT_EQ(prompter_.prompts().back().kind, ScriptedPrompter::Prompt::kConfirm);
     ASSERT_TRUE(ProcessEventsUntil([&] { return dialog_->transferButton()->isEnabled(); }));
+  }
+
+  // A configuration file the device of `type` accepts.
+  std::string GoodFile(const char* name, std::uint16_t type = 0x4101) {
+    std::vector<std::uint8_t> bytes(kHeader + 250 * 1024, 0x5A);
+    bytes[96] = std::uint8_t(type);
+    bytes[97] = std::uint8_t(type >> 8);
+    const std::string file = dir_.File(name);
+    WriteBytes(file, bytes);
+    return file;
   }
 
   TempDir dir_;
@@ -159,11 +172,16 @@ TEST_F(ConfigTransferDialogTest, ExportThenEraseAndImportRestoresTheConfiguratio
   CImportExportConfigDlg& importing = Open(Mode::kImport, "Mod");
   EXPECT_EQ(importing.windowTitle(), "Import Config");
   EXPECT_TRUE(importing.eraseButton()->isVisibleTo(&importing));
+  EXPECT_FALSE(importing.eraseButton()->isEnabled()) << "nothing to erase for before a file is chosen";
   Browse(file);
   ASSERT_EQ(prompter_.prompts().back().kind, ScriptedPrompter::Prompt::kOpenFile);
+  // The open dialog started where the export went.
+  EXPECT_EQ(prompter_.prompts().back().start.toStdString(), dir_.path().string());
   // Import is not offered before an erase in this dialog.
   EXPECT_FALSE(importing.transferButton()->isEnabled());
+  EXPECT_TRUE(importing.eraseButton()->isEnabled());
   Erase();
+  EXPECT_EQ(prompter_.prompts().back().text, "Erase the configuration of Mod and import Mod.qam?");
   EXPECT_EQ(importing.percentLabel()->text(), "100%");
   EXPECT_TRUE(HasEvent("Mod", "Erase config flash succeed!"));
   EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), std::vector<std::uint8_t>(before.size(), 0xFF));
@@ -245,7 +263,7 @@ TEST_F(ConfigTransferDialogTest, DuplicatedRepliesNeitherLoseImportBlocksNorStal
   EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), std::vector<std::uint8_t>(bytes.begin() + kHeader, bytes.end()));
 }
 
-TEST_F(ConfigTransferDialogTest, RefusedFilesLeaveTheDialogIdle) {
+TEST_F(ConfigTransferDialogTest, AFileIsCheckedWhenChosenSoARefusedOneErasesNothing) {
   struct Case {
     const char* device;
     std::size_t size;
@@ -265,19 +283,44 @@ TEST_F(ConfigTransferDialogTest, RefusedFilesLeaveTheDialogIdle) {
     const std::string file = dir_.File("refused.cfg");
     WriteBytes(file, bytes);
     prompter_.Clear();
+    const auto image = simDevices_[c.device]->ConfigImage();
     CImportExportConfigDlg& dialog = Open(Mode::kImport, c.device);
     Browse(file);
-    Erase();
-    const auto erased = simDevices_[c.device]->ConfigImage();
-    dialog.transferButton()->click();
     EXPECT_EQ(prompter_.messages(), QStringList{c.message});
+    EXPECT_FALSE(dialog.eraseButton()->isEnabled());
+    prompter_.AnswerConfirm(true);
+    dialog.eraseButton()->click();
+    dialog.transferButton()->click();
     EXPECT_FALSE(dialog.isTransferBusy());
     EXPECT_EQ(Device(c.device)->transferBusy.load(), 0);
     EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
-    EXPECT_FALSE(HasEvent(c.device, "Start import ..."));
-    ProcessEventsUntil([] { return false; }, 100);  // time for a stray block to arrive
-    EXPECT_EQ(simDevices_[c.device]->ConfigImage(), erased);
+    EXPECT_FALSE(HasEvent(c.device, "Start erase config ..."));
+    ProcessEventsUntil([] { return false; }, 100);  // time for a stray frame to arrive
+    EXPECT_EQ(simDevices_[c.device]->ConfigImage(), image);
   }
+  // An unreadable choice is refused the same way, with its reason.
+  prompter_.Clear();
+  CImportExportConfigDlg& dialog = Open(Mode::kImport, "Mod");
+  Browse(dir_.File("missing.qam"));
+  EXPECT_EQ(prompter_.messages().size(), 1);
+  EXPECT_FALSE(dialog.eraseButton()->isEnabled());
+}
+
+TEST_F(ConfigTransferDialogTest, EraseAsksFirstAndCancelKeepsTheDeviceWhole) {
+  const auto image = simDevices_["Mod"]->ConfigImage();
+  CImportExportConfigDlg& dialog = Open(Mode::kImport, "Mod");
+  Browse(GoodFile("good.qam"));
+  prompter_.AnswerConfirm(false);
+  dialog.eraseButton()->click();
+  ASSERT_EQ(prompter_.prompts().back().kind, ScriptedPrompter::Prompt::kConfirm);
+  EXPECT_EQ(prompter_.prompts().back().text, "Erase the configuration of Mod and import good.qam?");
+  ProcessEventsUntil([] { return false; }, 100);
+  EXPECT_FALSE(dialog.isTransferBusy());
+  EXPECT_FALSE(HasEvent("Mod", "Start erase config ..."));
+  EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), image);
+  // Enter in the path field presses no button.
+  for (QPushButton* b : {dialog.browseButton(), dialog.eraseButton(), dialog.transferButton(), dialog.cancelButton()})
+    EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->text().toStdString();
 }
 
 TEST_F(ConfigTransferDialogTest, AStalledTransferIsStoppedByTimer4OrByClosing) {
@@ -322,7 +365,10 @@ TEST_F(ConfigTransferDialogTest, AStalledTransferIsStoppedByTimer4OrByClosing) {
 TEST_F(ConfigTransferDialogTest, ADialogDeletedMidEraseLeavesTheDeviceFree) {
   const DevicePtr mod = Device("Mod");
   simDevices_["Mod"]->SetSilent(true);
-  Open(Mode::kImport, "Mod").eraseButton()->click();
+  Open(Mode::kImport, "Mod");
+  Browse(GoodFile("good.qam"));
+  prompter_.AnswerConfirm(true);
+  dialog_->eraseButton()->click();
   ASSERT_EQ(mod->transferBusy.load(), 1);
   dialog_.reset();
   EXPECT_EQ(mod->transferBusy.load(), 0);
@@ -333,10 +379,12 @@ TEST_F(ConfigTransferDialogTest, ADialogDeletedMidEraseLeavesTheDeviceFree) {
 TEST_F(ConfigTransferDialogTest, ButtonsDoNothingWhileTheDeviceIsOffline) {
   const DevicePtr mod = Device("Mod");
   CImportExportConfigDlg& dialog = Open(Mode::kImport, "Mod");
-  Browse(dir_.File("any.qam"));
+  Browse(GoodFile("any.qam"));
   mod->liveness = -1;
   const auto image = simDevices_["Mod"]->ConfigImage();
+  prompter_.AnswerConfirm(true);
   dialog.eraseButton()->click();
+  EXPECT_EQ(dialog.noteLabel()->text(), "Mod is offline.");
   ProcessEventsUntil([] { return false; }, 100);
   EXPECT_FALSE(dialog.isTransferBusy());
   EXPECT_EQ(mod->transferBusy.load(), 0);
@@ -344,6 +392,19 @@ TEST_F(ConfigTransferDialogTest, ButtonsDoNothingWhileTheDeviceIsOffline) {
   EXPECT_FALSE(dialog.transferButton()->isEnabled());
   EXPECT_FALSE(HasEvent("Mod", "Start erase config ..."));
   EXPECT_EQ(simDevices_["Mod"]->ConfigImage(), image);  // not erased
+}
+
+TEST_F(ConfigTransferDialogTest, AnExportThatCannotStartSaysWhyInTheDialog) {
+  const DevicePtr mod = Device("Mod");
+  CImportExportConfigDlg& dialog = Open(Mode::kExport, "Mod");
+  dialog.transferButton()->click();
+  EXPECT_EQ(dialog.noteLabel()->text(), "Choose the file to export to first.");
+  dialog.pathEdit()->setText(QString::fromStdString(dir_.File("Mod.qam")));
+  mod->liveness = -1;
+  dialog.transferButton()->click();
+  EXPECT_EQ(dialog.noteLabel()->text(), "Mod is offline.");
+  EXPECT_FALSE(dialog.isTransferBusy());
+  EXPECT_TRUE(prompter_.messages().isEmpty());
 }
 
 }  // namespace

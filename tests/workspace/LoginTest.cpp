@@ -119,6 +119,8 @@ TEST_F(LoginTest, WrongEntriesShowTheErrorAndKeepTheDialogOpen) {
     prompter_.Clear();
     EXPECT_FALSE(TryLogin(login, c.user, c.password)) << c.user << "/" << c.password;
     EXPECT_EQ(prompter_.messages(), QStringList{kLoginError}) << c.user << "/" << c.password;
+    EXPECT_EQ(login.userNameEdit()->text(), c.user);
+    EXPECT_EQ(login.passwordEdit()->text(), "");
   }
   prompter_.Clear();
   EXPECT_TRUE(TryLogin(login, "operator", "Secret1"));

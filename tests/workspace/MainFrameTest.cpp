@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,8 +20,10 @@
 #include "workspace/AccountStore.h"
 #include "workspace/CAboutDlg.h"
 #include "workspace/CMainFrame.h"
+#include "workspace/MainWindowGeometry.h"
 #include "workspace/CUserSet.h"
 #include "workspace/LockKeyIndicators.h"
+#include "workspace/MainFrameCommand.h"
 #include "workspace/ScriptedPrompter.h"
 #include "workspace/WorkspaceCommands.h"
 
@@ -85,11 +88,33 @@ class MainFrameTest : public ::testing::Test {
 
 TEST_F(MainFrameTest, TitleAndSize) {
   EXPECT_EQ(frame_.windowTitle(), "Solmaran(Version:5.49)");
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize expected = screen->size().boundedTo(QSize(1024, 768)).boundedTo(screen->availableGeometry().size());
-  EXPECT_EQ(frame_.size(), expected);
-  const QPoint offCentre = frame_.geometry().center() - screen->availableGeometry().center();
-  EXPECT_LE(offCentre.manhattanLength(), 2);
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(available.contains(frame_.geometry()));
+  const QPoint offCentre = frame_.geometry().center() - available.center();
+  EXPECT_LE(offCentre.manhattanLength(), 40);  // the estimated title bar shifts it down
+}
+
+TEST(MainWindowGeometry, TheWholeFrameFitsTheScreenAndLargeScreensGetAComfortableWindow) {
+  struct Case {
+    QRect available;
+    QMargins frame;
+    QSize size;
+  };
+  const Case cases[] = {
+      // 1024x768 with a panel: the client gives way to title bar and borders.
+      {QRect(0, 0, 1024, 740), QMargins(4, 28, 4, 4), QSize(1016, 708)},
+      {QRect(0, 0, 1920, 1050), QMargins(4, 28, 4, 4), QSize(1536, 840)},
+      {QRect(0, 0, 1280, 1024), QMargins(0, 0, 0, 0), QSize(1024, 819)},
+      {QRect(100, 50, 800, 600), QMargins(2, 20, 2, 2), QSize(796, 578)},
+  };
+  for (const Case& c : cases) {
+    const QRect client = MainWindowGeometry(c.available, c.frame);
+    EXPECT_EQ(client.size(), c.size) << c.available.width();
+    const QRect whole = client.marginsAdded(c.frame);
+    EXPECT_TRUE(c.available.contains(whole)) << c.available.width();
+    const QPoint offCentre = whole.center() - c.available.center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << c.available.width();
+  }
 }
 
 TEST_F(MainFrameTest, MenusHoldTheirEntriesInOrder) {
@@ -106,6 +131,13 @@ TEST_F(MainFrameTest, MenusHoldTheirEntriesInOrder) {
       if (!a->isSeparator()) {
         EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->text().toStdString();
       }
+}
+
+TEST_F(MainFrameTest, CommandsHaveTheirUsualKeys) {
+  const std::pair<int, const char*> keys[] = {{kCmdOpen, "Ctrl+O"},      {kCmdSave, "Ctrl+S"}, {kCmdAddDevice, "Ins"},
+                                              {kCmdDeleteDevice, "Del"}, {kCmdEditDevice, "F2"}, {kCmdAbout, "F1"}};
+  for (const auto& [id, key] : keys) EXPECT_EQ(frame_.action(id)->shortcut(), QKeySequence(key)) << key;
+  EXPECT_TRUE(frame_.action(kCmdExit)->shortcut().isEmpty());
 }
 
 TEST_F(MainFrameTest, ToolbarHasFourteenPositionsWithLabelledIcons) {

@@ -93,7 +93,8 @@ TEST_F(UserSetTest, StoresTheNameInBase64AndOnlyAHashOfThePassword) {
   AccountStore accounts(Defaults(), SettingsFile());
   CUserSet dialog(accounts, prompter_);
   ASSERT_TRUE(Submit(dialog, {"bob", "korbu", "Tr0ub4dor", "Tr0ub4dor"}));
-  EXPECT_TRUE(prompter_.prompts().empty());
+  EXPECT_TRUE(prompter_.messages().isEmpty());
+  EXPECT_EQ(prompter_.notices(), QStringList{"Password of bob changed"});
 
   EXPECT_EQ(ReadRaw("user"), "Ym9i");
   const QString password = ReadRaw("password");
@@ -132,7 +133,7 @@ TEST_F(UserSetTest, ReportsAStoreThatCannotBeWritten) {
   ASSERT_TRUE(QDir().mkpath(QPath(dir_, "blocker")));
   prompter_.Clear();
   EXPECT_TRUE(Submit(dialog, {"bob", "korbu", "new1", "new1"}));
-  EXPECT_TRUE(prompter_.prompts().empty());
+  EXPECT_TRUE(prompter_.messages().isEmpty());
   EXPECT_TRUE(AccountStore(Defaults(), QPath(dir_, "blocker/solmaran.ini")).CheckLogin("bob", "new1"));
 }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QLineEdit>
 
 #include "QtTestApp.h"
 #include "workspace/CAddDevDlg.h"
 #include "workspace/CAddPlaceDlg.h"
 #include "model/DeviceCatalogue.h"
+#include "workspace/QtPrompter.h"
 #include "workspace/ScriptedPrompter.h"
 
 namespace {
@@ -115,6 +119,22 @@ TEST_F(DialogTest, NodeDialogRefusesAnEmptyName) {
   EXPECT_EQ(add.result(), QDialog::Accepted);
   EXPECT_EQ(add.NodeName(), "North");
   EXPECT_EQ(CAddPlaceDlg(prompter, CAddPlaceDlg::Mode::kEdit).windowTitle(), "Edit Frequency Node");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxCaption, AShortTextStillShowsTheWholeCaption) {
+  QtTestApp();
+  for (const QString caption : {QStringLiteral("Solmaran"), QStringLiteral("Confirm the erase of the configuration")}) {
+    QMessageBox box(QMessageBox::NoIcon, caption, QStringLiteral("OK"), QMessageBox::Ok);
+    const int before = box.sizeHint().width();
+    QtPrompter::FitCaption(box);
+    const int needed = MessageBoxWidthForCaption(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")), caption);
+    EXPECT_GE(box.sizeHint().width(), needed) << caption.toStdString();
+    EXPECT_GE(box.sizeHint().width(), before);
+  }
 }
 
 }  // namespace

@@ -63,8 +63,13 @@ TEST(WorkspaceEndToEnd, DevicesServedByTheSimulatorComeOnlineAndASilentOneGoesOf
   ASSERT_TRUE(ProcessEventsUntil([&] {
     return tree.DeviceIconIndex(modDevice->id) == FindDeviceType(0x4101).position + 1 &&
            tree.DeviceIconIndex(encDevice->id) == FindDeviceType(0x1101).position + 1 &&
-           HasEvent(alarms, "Gone", "Device is offline") && HasEvent(alarms, "Mod", "Device is online");
+           HasEvent(alarms, "Mod", "Device is online");
   }));
+  // A silent device has the first poll period to answer; the next tick reports it.
+  EXPECT_FALSE(HasEvent(alarms, "Gone", "Device is offline"));
+  workspace.engine().Poll();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return HasEvent(alarms, "Gone", "Device is offline"); }));
+  EXPECT_FALSE(HasEvent(alarms, "Mod", "Device is offline"));
   EXPECT_EQ(tree.DeviceIconIndex(gone->id), offlineIcon);
   EXPECT_FALSE(HasEvent(alarms, "Gone", "Device is online"));
   const auto logBytes = ReadBytes(dir.File("alarmlog.txt"));

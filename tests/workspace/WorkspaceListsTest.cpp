@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 
 #include "QtTestApp.h"
 #include "EventTestSupport.h"
@@ -61,6 +63,34 @@ TEST_F(ListsTest, EventListColumnsRowsAndLogLines) {
   EXPECT_EQ(ReadText(log),
             "QAM 1   127.0.0.32   Device is online   2024-3-1 9:5:3\n"
             "Odd   10.0.0.1   Device is offline   2024-3-1 9:5:3\n");
+}
+
+TEST_F(ListsTest, TheNewestEventStaysInViewUnlessTheOperatorScrolledUp) {
+  CDevAlarmListView list(prompter, QString::fromStdString(dir.File("alarmlog.txt")));
+  list.resize(600, 120);
+  list.show();
+  DeviceNode d;
+  Fill(d, "QAM 1", 0x4101, 0x7F000020, 2009);
+  const std::tm when = LocalTime(2024, 3, 1, 9, 5, 3);
+  QScrollBar* bar = list.verticalScrollBar();
+  const auto logTogether = [&](int n) {
+    for (int i = 0; i < n; ++i) list.LogDeviceEvent(d, "Reload config succeed!", when);  // in one go, no layout between
+    QApplication::processEvents();
+  };
+  logTogether(20);
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  logTogether(2);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  // Reading older rows: new ones do not pull the view away.
+  bar->setValue(0);
+  logTogether(2);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_LT(bar->value(), bar->maximum());
+  // Back at the end, the list follows again.
+  bar->setValue(bar->maximum());
+  logTogether(2);
+  EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(ListsTest, EmptyAllAsksAndLeavesTheLogFile) {

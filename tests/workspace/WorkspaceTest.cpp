@@ -70,6 +70,10 @@ TEST_F(WorkspaceTest, FileIsWrittenAfterAddDeviceAndEditOnly) {
 
   dialogs->Node("Empty site");
   workspace->AddNode();
+  // The new node is selected, so a device added next goes into it; its name is whole in the tooltip.
+  ASSERT_TRUE(tree().SelectedNode());
+  EXPECT_EQ(tree().SelectedNode()->name, "Empty site");
+  EXPECT_EQ(tree().ItemOf(tree().SelectedNode())->toolTip(0), "Empty site");
   SelectNode("North");
   dialogs->Device("Enc 2", "SD 1CH MPEG2 Encoder", "127.0.0.42");
   workspace->AddDevice();
@@ -215,7 +219,10 @@ TEST_F(WorkspaceTest, SaveSaveAsAndOpen) {
   // Open loads the chosen file and leaves "path" alone.
   prompter.AnswerFile(QString::fromStdString(other));
   workspace->OpenInventory();
-  EXPECT_EQ(prompter.prompts().back().kind, ScriptedPrompter::Prompt::kOpenFile);
+  // Success is told quietly, after the dialog.
+  EXPECT_EQ(prompter.prompts().back().kind, ScriptedPrompter::Prompt::kNotice);
+  EXPECT_EQ(prompter.prompts().end()[-2].kind, ScriptedPrompter::Prompt::kOpenFile);
+  EXPECT_EQ(prompter.notices(), QStringList{"Device list opened from " + QString::fromStdString(other)});
   ASSERT_EQ(tree().topLevelItemCount(), 1);
   EXPECT_EQ(tree().topLevelItem(0)->text(0), "South");
   EXPECT_EQ(tree().topLevelItem(0)->childCount(), 2);
@@ -230,13 +237,15 @@ TEST_F(WorkspaceTest, SaveSaveAsAndOpen) {
   const std::string chosen = dir.File("chosen.db");
   prompter.AnswerFile(QString::fromStdString(chosen));
   workspace->SaveInventoryAs();
-  EXPECT_EQ(prompter.prompts().back().kind, ScriptedPrompter::Prompt::kSaveFile);
+  EXPECT_EQ(prompter.prompts().end()[-2].kind, ScriptedPrompter::Prompt::kSaveFile);
+  EXPECT_EQ(prompter.notices().back(), "Device list saved to " + QString::fromStdString(chosen));
   EXPECT_EQ(DeviceNamesInFile(chosen), (std::vector<std::string>{"X", "Y"}));
   EXPECT_EQ(remembered, QStringList{QString::fromStdString(chosen)});
   EXPECT_EQ(DeviceNamesInFile(DefaultFile()), std::vector<std::string>{"A"});
 
   workspace->SaveInventory();
   EXPECT_EQ(DeviceNamesInFile(DefaultFile()), (std::vector<std::string>{"X", "Y"}));
+  EXPECT_EQ(prompter.notices().back(), "Device list saved to " + QString::fromStdString(DefaultFile()));
   EXPECT_EQ(remembered, (QStringList{QString::fromStdString(chosen), QString()}));
 }
 

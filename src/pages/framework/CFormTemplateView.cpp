@@ -1,9 +1,14 @@
 #include "pages/framework/CFormTemplateView.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
 
+#include "pages/framework/ListCombo.h"
 #include "pages/framework/SyncDelivery.h"
 #include "pages/framework/WindowRegistry.h"
 #include "workspace/Prompter.h"
@@ -57,15 +62,39 @@ void CFormTemplateView::BindDevice(const DevicePtr& device) {
   if (!device) return;
   if (std::find(boundDevices_.begin(), boundDevices_.end(), device->id) == boundDevices_.end())
     boundDevices_.push_back(device->id);
-  readFlags_ = 0;
   for (MinMaxTracker* tracker : trackers_) tracker->Restart();
+  ReadAgain();
+}
+
+void CFormTemplateView::ReadAgain() {
+  // What the page showed belongs to another device or to settings the device
+  // no longer holds: nothing is shown until the device's own values arrive.
+  readFlags_ = 0;
   ClearDeviceData();
+  ClearShownValues();
   // Only the page the operator looks at reads; the others read when shown.
   if (isShownPage()) {
     ClaimPageWindow();
     RunInitialUpdate();
   } else {
     updatePending_ = true;
+  }
+}
+
+void CFormTemplateView::ClearShownValues() {
+  // Value controls only: plain drop-downs, spin boxes and check boxes may be
+  // the operator's own choices (a channel, an input) that the next read uses.
+  for (const auto& [id, control] : controls_) {
+    if (!control) continue;
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      edit->clear();
+    } else if (auto* combo = qobject_cast<ListCombo*>(control)) {
+      combo->clearWireValue();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->clear();
+    } else if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+      bar->reset();
+    }
   }
 }
 
@@ -85,8 +114,36 @@ void CFormTemplateView::RunInitialUpdate() {
   OnInitialUpdate();
 }
 
+QPushButton* CFormTemplateView::OnlyButton(const QString& caption) const {
+  QPushButton* found = nullptr;
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    if (button->text().remove(QLatin1Char('&')) != caption || !button->isVisibleTo(this)) continue;
+    if (found) return nullptr;  // two of them: which one is meant is not clear
+    found = button;
+  }
+  return found;
+}
+
+bool CFormTemplateView::PressButton(const QString& caption) {
+  QPushButton* button = OnlyButton(caption);
+  if (!button || !button->isEnabled()) return false;
+  button->click();
+  return true;
+}
+
+void CFormTemplateView::ConnectEnterToSet() {
+  // Enter in an edit field does what "Set" does, where the page has one Set.
+  if (enterConnected_ || !OnlyButton(QStringLiteral("Set"))) return;
+  enterConnected_ = true;
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    if (edit->isReadOnly()) continue;
+    connect(edit, &QLineEdit::returnPressed, this, [this] { PressButton(QStringLiteral("Set")); });
+  }
+}
+
 void CFormTemplateView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  ConnectEnterToSet();
   // The page the operator looks at receives the device's replies.
   ClaimPageWindow();
   if (!initialised_ || updatePending_) RunInitialUpdate();
@@ -117,6 +174,8 @@ void CFormTemplateView::DeliverConfigOperation(const DevicePtr& device, bool sta
   wait_.End();
   CommandWait::ReleaseDevice(device);
   if (const QString text = ConfigOperationEndText(operation); !text.isEmpty()) LogEvent(text);
+  // A reload or a factory reset changed the settings under the page.
+  ReadAgain();
 }
 
 void CFormTemplateView::DeliverRestartTick(const DevicePtr& device) {
@@ -222,6 +281,11 @@ QString CFormTemplateView::RangeText(const QString& field, const QString& min, c
 bool CFormTemplateView::RefuseRange(const QString& field, const QString& min, const QString& max) {
   ShowMessage(RangeText(field, min, max));
   return false;
+}
+
+void CFormTemplateView::ReportSettingsWritten() {
+  if (device_)
+    services_.prompter().Notice(QStringLiteral("Settings written to %1").arg(QString::fromStdString(device_->deviceName)));
 }
 
 void CFormTemplateView::LogEvent(const QString& text) {

@@ -15,6 +15,7 @@
 #include "pages/framework/MinMaxTracker.h"
 #include "pages/framework/PageServices.h"
 
+class QPushButton;
 class QTimer;
 
 // Base of every device page. One page object serves every device of its
@@ -91,6 +92,10 @@ class CFormTemplateView : public QWidget {
   // The one wording of a refused typed value: "<field> must be between <min> and <max>."
   static QString RangeText(const QString& field, const QString& min, const QString& max);
 
+  // Clicks the page's one enabled button with this caption ("Get", "Set");
+  // false when there is none or more than one.
+  bool PressButton(const QString& caption);
+
   // Controls by their control id (the form builder registers them).
   void RegisterControl(int controlId, QWidget* control);
   QWidget* control(int controlId) const;
@@ -143,6 +148,8 @@ class CFormTemplateView : public QWidget {
 
   // Messages: deferred while a delivery is being handled.
   void ShowMessage(const QString& text, const QString& caption = {});
+  // "Settings written to <device>" in the status bar, after a write the device took.
+  void ReportSettingsWritten();
   // RangeText shown to the operator; returns false.
   bool RefuseRange(const QString& field, const QString& min, const QString& max);
   void LogEvent(const QString& text);
@@ -153,6 +160,13 @@ class CFormTemplateView : public QWidget {
  private:
   void ClaimPageWindow();
   void RunInitialUpdate();
+  // Forgets the device data and shown values and reads the device again
+  // (now if the page is shown, else when it is).
+  void ReadAgain();
+  // Empties every registered control that shows a device value.
+  void ClearShownValues();
+  QPushButton* OnlyButton(const QString& caption) const;
+  void ConnectEnterToSet();
 
   PageServices& services_;
   int parameter_;
@@ -170,4 +184,5 @@ class CFormTemplateView : public QWidget {
   std::vector<MinMaxTracker*> trackers_;
   bool initialised_ = false;
   bool updatePending_ = false;
+  bool enterConnected_ = false;
 };

@@ -1,7 +1,9 @@
 #include "pages/framework/CImportExportConfigDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,12 @@ namespace {
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// Where the last import or export file was, for the next file dialog.
+QString& LastConfigFolder() {
+  static QString folder;
+  return folder;
+}
+
 }  // namespace
 
 CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const DevicePtr& device, Mode mode,
@@ -42,7 +50,8 @@ CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const Dev
       browse_(new QPushButton(QStringLiteral("..."), this)),
       erase_(new QPushButton(tr("Erase"), this)),
       transfer_(new QPushButton(mode == Mode::kImport ? tr("Import") : tr("Export"), this)),
-      cancel_(new QPushButton(tr("Cancel"), this)) {
+      cancel_(new QPushButton(tr("Cancel"), this)),
+      note_(new QLabel(this)) {
   const bool importing = mode_ == Mode::kImport;
   TransferHost& host = *this;
   if (importing) import_ = std::make_unique<ImportTransfer>(host, device_->typeCode.load());
@@ -75,7 +84,11 @@ CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const Dev
   grid->addWidget(new QLabel(tr("Progress:"), this), 3, 0);
   grid->addWidget(progress_, 3, 1);
   grid->addWidget(percent_, 3, 2);
+  grid->addWidget(new QLabel(tr("Blocks:"), this), 4, 0);
   grid->addWidget(counter_, 4, 1);
+  note_->setObjectName(QStringLiteral("note"));
+  note_->setWordWrap(true);
+  grid->addWidget(note_, 5, 0, 1, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(erase_);
@@ -86,7 +99,13 @@ CImportExportConfigDlg::CImportExportConfigDlg(PageServices& services, const Dev
   layout->addLayout(buttons);
   setMinimumWidth(460);
   erase_->setVisible(importing);
+  // Enter in the path field checks the file; it never presses a button.
+  for (QPushButton* button : {browse_, erase_, transfer_, cancel_}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
 
+  connect(path_, &QLineEdit::editingFinished, this, &CImportExportConfigDlg::CheckChosenFile);
   connect(browse_, &QPushButton::clicked, this, &CImportExportConfigDlg::Browse);
   connect(erase_, &QPushButton::clicked, this, &CImportExportConfigDlg::Erase);
   connect(transfer_, &QPushButton::clicked, this, &CImportExportConfigDlg::StartTransfer);
@@ -142,27 +161,76 @@ void CImportExportConfigDlg::Browse() {
   const QString extension = FromView(ConfigFile::Extension(typeCode));
   const QString filter = QStringLiteral("*.%1 (*.%1)").arg(extension);
   Prompter& prompter = services_.prompter();
+  const QString folder = LastConfigFolder();
+  const QString name = QString::fromStdString(ConfigFile::DefaultFileName(device_->deviceName, typeCode));
   const QString chosen =
       mode_ == Mode::kImport
-          ? prompter.OpenFileName(this, tr("Open"), filter, extension)
+          ? prompter.OpenFileName(this, tr("Open"), filter, extension, folder)
           : prompter.SaveFileName(this, tr("Save As"), filter, extension,
-                                  QString::fromStdString(ConfigFile::DefaultFileName(device_->deviceName, typeCode)));
-  if (!chosen.isEmpty()) path_->setText(chosen);
+                                  folder.isEmpty() ? name : QDir(folder).filePath(name));
+  if (chosen.isEmpty()) return;
+  path_->setText(chosen);
+  CheckChosenFile();
+}
+
+void CImportExportConfigDlg::CheckChosenFile() {
+  if (!import_ || path_->text() == checkedPath_) return;
+  // A file is checked when it is chosen, so that nothing is erased for a
+  // file that would then be refused.
+  checkedFile_.clear();
+  checkedPath_.clear();
+  note_->clear();
+  const QString path = path_->text();
+  if (!path.isEmpty()) {
+    auto file = ConfigFile::Read(QFile::encodeName(path).toStdString());
+    if (!file.ok) {
+      ShowMessage(file.message);
+    } else if (const auto check = ConfigFile::Validate(file.bytes, device_->typeCode.load()); !check.ok) {
+      ShowMessage(check.message);
+    } else {
+      checkedFile_ = std::move(file.bytes);
+      checkedPath_ = path;
+    }
+  }
+  ApplyEnabled();
+}
+
+bool CImportExportConfigDlg::ReadyToTransfer() {
+  if (path_->text().isEmpty()) {
+    note_->setText(mode_ == Mode::kImport ? tr("Choose the configuration file to import first.")
+                                          : tr("Choose the file to export to first."));
+    return false;
+  }
+  if (!device_->isOnline()) {
+    note_->setText(tr("%1 is offline.").arg(QString::fromStdString(device_->deviceName)));
+    return false;
+  }
+  note_->clear();
+  return true;
 }
 
 void CImportExportConfigDlg::Erase() {
   if (!import_) return;
+  CheckChosenFile();
+  if (checkedFile_.empty() || !ReadyToTransfer()) return;
+  const QString question = tr("Erase the configuration of %1 and import %2?")
+                               .arg(QString::fromStdString(device_->deviceName), QFileInfo(checkedPath_).fileName());
+  if (!services_.prompter().Confirm(this, question)) return;
   ClaimTransferWindow();
   import_->StartErase();
 }
 
 void CImportExportConfigDlg::StartTransfer() {
+  if (!ReadyToTransfer()) return;
   const QString path = path_->text();
-  if (path.isEmpty()) return;
   ClaimTransferWindow();
-  const std::string localPath = QFile::encodeName(path).toStdString();
-  if (import_) import_->StartImport(localPath);
-  else export_->Start(localPath);
+  LastConfigFolder() = QFileInfo(path).absolutePath();
+  if (import_) {
+    CheckChosenFile();
+    if (!checkedFile_.empty()) import_->StartImport(checkedFile_);
+  } else {
+    export_->Start(QFile::encodeName(path).toStdString());
+  }
 }
 
 void CImportExportConfigDlg::reject() {
@@ -215,7 +283,13 @@ void CImportExportConfigDlg::SetBusy(bool busy) {
   ApplyEnabled();
 }
 
-void CImportExportConfigDlg::LogEvent(std::string_view text) { services_.LogDeviceEvent(device_, FromView(text)); }
+void CImportExportConfigDlg::LogEvent(std::string_view text) {
+  services_.LogDeviceEvent(device_, FromView(text));
+  if (text == ExportTransfer::kDoneEvent)
+    services_.prompter().Notice(tr("Configuration of %1 exported to %2")
+                                    .arg(QString::fromStdString(device_->deviceName),
+                                         QDir::toNativeSeparators(path_->text())));
+}
 
 void CImportExportConfigDlg::ShowMessage(std::string_view text) {
   // A message box raised while a reply is handled would hold the link
@@ -235,6 +309,6 @@ void CImportExportConfigDlg::DisplayChanged(const TransferDisplay& display) {
 
 void CImportExportConfigDlg::ApplyEnabled() {
   browse_->setEnabled(!busy_);
-  erase_->setEnabled(shown_.eraseEnabled && !busy_);
+  erase_->setEnabled(shown_.eraseEnabled && !checkedFile_.empty() && !busy_);
   transfer_->setEnabled((import_ ? shown_.importEnabled : shown_.exportEnabled) && !busy_);
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "link/DeviceLink.h"
 #include "link/ReplyView.h"
@@ -53,6 +54,7 @@ class CImportExportConfigDlg : public QDialog, private TransferHost {
   QPushButton* eraseButton() const { return erase_; }
   QPushButton* transferButton() const { return transfer_; }  // "Import" or "Export"
   QPushButton* cancelButton() const { return cancel_; }
+  QLabel* noteLabel() const { return note_; }
 
   void reject() override;
 
@@ -67,6 +69,10 @@ class CImportExportConfigDlg : public QDialog, private TransferHost {
   void RunAfterReply(std::function<void()> work) override;
 
   void Browse();
+  // Reads and checks the chosen file (size, type, readable) when it is chosen.
+  void CheckChosenFile();
+  // False, saying why in the dialog, without a file or while the device is offline.
+  bool ReadyToTransfer();
   void Erase();
   void StartTransfer();
   void LimitExpired();
@@ -96,4 +102,8 @@ class CImportExportConfigDlg : public QDialog, private TransferHost {
   QPushButton* erase_;
   QPushButton* transfer_;
   QPushButton* cancel_;
+  QLabel* note_;
+  // The chosen import file, read and found good, and the path it came from.
+  std::vector<std::uint8_t> checkedFile_;
+  QString checkedPath_;
 };

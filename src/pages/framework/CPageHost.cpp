@@ -1,5 +1,8 @@
 #include "pages/framework/CPageHost.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/framework/PageRegistry.h"
 #include "model/DeviceCatalogue.h"
@@ -16,6 +19,21 @@ CPageHost::CPageHost(PageServices& services, QWidget* parent) : QTabWidget(paren
     for (std::size_t i = 0; i < types[t].tabCount(); ++i) rows_.push_back({t, i, tabId++});
   }
   firstRowOfType_.push_back(rows_.size());
+  // F5 reads the shown page again, Ctrl+Return writes it, as its own
+  // buttons would (nothing when the page has no such single button).
+  const struct {
+    QKeySequence key;
+    const char* caption;
+  } keys[] = {{QKeySequence(Qt::Key_F5), "Get"}, {QKeySequence(Qt::CTRL | Qt::Key_Return), "Set"},
+              {QKeySequence(Qt::CTRL | Qt::Key_Enter), "Set"}};
+  for (const auto& k : keys) {
+    auto* shortcut = new QShortcut(k.key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    const QString caption = QString::fromLatin1(k.caption);
+    connect(shortcut, &QShortcut::activated, this, [this, caption] {
+      if (auto* page = qobject_cast<CFormTemplateView*>(currentWidget())) page->PressButton(caption);
+    });
+  }
 }
 
 CPageHost::Row* CPageHost::FindRow(int typePosition, std::size_t tabIndex) {
@@ -39,7 +57,7 @@ CFormTemplateView* CPageHost::Page(int typePosition, std::size_t tabIndex) {
   if (!row) return nullptr;
   if (!row->page) {
     const auto tab = DeviceTypes()[typePosition].tab(tabIndex);
-    row->page = PageRegistry::Instance().Create(tab.pageClass, services_, tab.parameter, this);
+    row->page = PageRegistry::Instance().Create(tab.pageClass, services_, tab.parameter, this, tab.title);
     row->page->hide();
   }
   return row->page;

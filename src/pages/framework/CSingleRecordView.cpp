@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "link/LinkFrame.h"
+#include "wire/WireFraming.h"
 #include "pages/framework/FormBuilder.h"
 
 CSingleRecordView::CSingleRecordView(PageServices& services, int parameter, const WireLayout& layout,
@@ -55,8 +56,13 @@ const WireLayout* CSingleRecordView::LayoutForReply(const ReplyView& reply) cons
 }
 
 void CSingleRecordView::OnDeviceResponse(const ReplyView& reply) {
-  // An empty read reply and the write acknowledgement only end the wait (the base does that).
-  if (reply.command() != lastRead_.layout().readCommand || reply.size() == 0) return;
+  const WireLayout& own = lastRead_.layout();
+  if (reply.command() == own.writeCommand && own.writeCommand != own.readCommand && isBusy()) {
+    if (WriteAccepted(own, reply.payload())) ReportSettingsWritten();
+    return;
+  }
+  // An empty read reply only ends the wait (the base does that).
+  if (reply.command() != own.readCommand || reply.size() == 0) return;
   const WireLayout* layout = LayoutForReply(reply);
   if (!layout) return;
   auto record = WireRecord::Decode(*layout, reply);

@@ -26,15 +26,12 @@ std::vector<std::string> PageRegistry::Classes() const {
   return classes;
 }
 
-QString PageRegistry::PlaceholderText(std::string_view pageClass) {
-  return QStringLiteral("The page %1 is not available in this version.")
-      .arg(QString::fromUtf8(pageClass.data(), qsizetype(pageClass.size())));
-}
+QString PageRegistry::PlaceholderText() { return QStringLiteral("This page is not available yet."); }
 
 CFormTemplateView* PageRegistry::Create(std::string_view pageClass, PageServices& services, int parameter,
-                                        QWidget* parent) const {
+                                        QWidget* parent, std::string_view tabTitle) const {
   auto it = factories_.find(pageClass);
   if (it != factories_.end()) return it->second(services, parameter, parent);
   return new CUnbuiltPageView(services, parameter, QString::fromUtf8(pageClass.data(), qsizetype(pageClass.size())),
-                              parent);
+                              QString::fromUtf8(tabTitle.data(), qsizetype(tabTitle.size())), parent);
 }

@@ -23,9 +23,11 @@ class PageRegistry {
   bool IsRegistered(std::string_view pageClass) const;
   // Every registered class, in name order.
   std::vector<std::string> Classes() const;
-  CFormTemplateView* Create(std::string_view pageClass, PageServices& services, int parameter, QWidget* parent) const;
+  // A class this build lacks gets a placeholder that names the tab.
+  CFormTemplateView* Create(std::string_view pageClass, PageServices& services, int parameter, QWidget* parent,
+                            std::string_view tabTitle = {}) const;
 
-  static QString PlaceholderText(std::string_view pageClass);
+  static QString PlaceholderText();
 
  private:
   std::map<std::string, Factory, std::less<>> factories_;

@@ -22,15 +22,15 @@ const WireField& LayoutField(const WireRecord& record, const WireField& field) {
 }
 
 FieldResult ApplyFrequencyText(WireRecord& record, const WireField& field, std::string_view text) {
-  if (!IsFieldEntryText(field, text, ExtraDecimals::kCut)) return Refused(RangeRefusalText(field));
+  if (!IsFieldEntryText(field, text)) return Refused(RangeRefusalText(field));
   std::uint32_t khz = 0;
   if (ParseFrequencyKhz(text, khz) != kFrequencyOk) return Refused(kFrequencyErrorMessage);
-  return ApplyFieldEntry(record, field, text, ExtraDecimals::kCut);
+  return ApplyFieldEntry(record, field, text);
 }
 
 FieldResult ApplySymbolRateText(WireRecord& record, const WireField& field, std::string_view text) {
   if (!DigitsAndPoints(text)) return Refused(kSymbolRateCharacterMessage);
-  return ApplyFieldEntry(record, field, text, ExtraDecimals::kCut);
+  return ApplyFieldEntry(record, field, text);
 }
 
 FieldResult ApplyAttenuationText(WireRecord& record, const WireField& field, std::string_view text) {
@@ -40,13 +40,12 @@ FieldResult ApplyAttenuationText(WireRecord& record, const WireField& field, std
     case kAttenuationBadStep: return Refused(kAttBadStepMessage);
     default: break;
   }
-  // "12.50" counts its first decimal only, as the cut does.
-  return ApplyFieldEntry(record, field, text, ExtraDecimals::kCut);
+  return ApplyFieldEntry(record, field, text);
 }
 
 FieldResult ApplyQpskAttenuationText(WireRecord& record, const WireField& field, std::string_view text) {
   if (!DigitsAndPoints(text)) return Refused(kAttBadCharacterMessage);
-  if (!IsFieldEntryText(field, text, ExtraDecimals::kCut)) return Refused(RangeRefusalText(field));
+  if (!IsFieldEntryText(field, text)) return Refused(RangeRefusalText(field));
   std::uint64_t tenths = std::uint64_t(LeadingNumber(text)) * 10;
   const auto point = text.find('.');
   if (point != std::string_view::npos && LeadingNumber(text.substr(point + 1)) > 0) tenths += 5;

@@ -137,7 +137,13 @@ TEST_F(PageTest, SetIsRefusedUntilTheSettingsWereRead) {
 }
 
 TEST_F(PageTest, OfflineOrUnboundSendsNothingAndDoesNotWait) {
+  page->BindDevice(a);
+  Deliver(a, 0x33, 4);
+  page->edit->setText("474.000");
+  services.sent.clear();
+  // An offline device's page shows nothing of the device shown before.
   page->BindDevice(Device("off", 0));
+  EXPECT_EQ(page->edit->text(), "");
   EXPECT_FALSE(page->isBusy());
   EXPECT_TRUE(services.sent.empty());
   page->UnbindDevice();
@@ -160,9 +166,10 @@ TEST_F(PageTest, WaitKeepsItsDeadlineAndTimesOutWithTheEvent) {
   EXPECT_EQ(services.events, QStringList{"a: Operation timeout"});
 }
 
-TEST_F(PageTest, ConfigurationOperationsLogTheirStartAndEnd) {
+TEST_F(PageTest, ConfigurationOperationsLogTheirStartAndEndAndTheShownPageReadsAgain) {
   page->BindDevice(a);
   Deliver(a, 0x33, 4);
+  page->edit->setText("474.000");
   struct Case { int op; QStringList events; };
   const Case cases[] = {
       {1, {"a: Save config ...", "a: Save config succeed!"}},
@@ -176,10 +183,21 @@ TEST_F(PageTest, ConfigurationOperationsLogTheirStartAndEnd) {
     EXPECT_TRUE(page->isBusy()) << c.op;
     EXPECT_EQ(a->busy, 1);
     EXPECT_EQ(page->remainingWait().count() > 40000, true);
+    const auto sentBefore = services.sent.size();
     page->DeliverConfigOperation(a, false, c.op);
+    EXPECT_EQ(services.events, c.events) << c.op;
+    // The settings may have changed under the page: what it showed is gone,
+    // a write needs a new read, and the read is on its way.
+    EXPECT_EQ(page->edit->text(), "") << c.op;
+    EXPECT_FALSE(page->Set());
+    ASSERT_EQ(services.sent.size(), sentBefore + 1);
+    EXPECT_EQ(services.sent.back().command, 0x33);
+    EXPECT_EQ(page->awaitedCommand(), std::optional<std::uint8_t>(0x33));
+    Deliver(a, 0x33, 4);
     EXPECT_FALSE(page->isBusy());
     EXPECT_EQ(a->busy, 0);
-    EXPECT_EQ(services.events, c.events) << c.op;
+    page->edit->setText("474.000");
+    services.prompts.Clear();
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include "QtTestApp.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "FakePageServices.h"
@@ -26,6 +28,7 @@ class ProbeRecordPage : public CSingleRecordView {
  public:
   explicit ProbeRecordPage(PageServices& s) : CSingleRecordView(s, 0, kShort, kWait80s, nullptr) {
     FormBuilder form(this);
+    edit = form.Group("Settings").Edit(2001, "Value:");
     AddGetSetButtons(form);
     form.Finish();
     RequestVersionAfterRead(true);
@@ -33,6 +36,7 @@ class ProbeRecordPage : public CSingleRecordView {
   }
   const WireLayout* shownLayout = nullptr;
   MinMaxTracker levels;
+  QLineEdit* edit = nullptr;
 
  protected:
   void ShowRecord(const WireRecord& record) override {
@@ -89,12 +93,36 @@ TEST(SingleRecordPage, ReadsWithItsRequestWaitsItsLimitAndAsksForVersionsAfterAR
   page.controlAs<QPushButton>(CSingleRecordView::kSetButtonId)->click();
   EXPECT_EQ(services.sent.back().command, 0x41);
   EXPECT_EQ(services.sent.back().payload, (std::vector<std::uint8_t>{9, 0, 0, 0, 5, 0}));
+  // A write the device took is told quietly in the status bar, once.
+  EXPECT_TRUE(services.prompts.notices().isEmpty());
+  Reply(page, device, 0x41, {});
+  Reply(page, device, 0x41, {});
+  EXPECT_EQ(services.prompts.notices(), QStringList{"Settings written to dev"});
 
   // The levels seen start over with every binding.
   EXPECT_EQ(page.levels.minimum(), 1);
   EXPECT_EQ(page.levels.maximum(), 9);
   page.BindDevice(device);
   EXPECT_TRUE(page.levels.empty());
+}
+
+TEST(SingleRecordPage, KeysPressItsOnlyGetAndSet) {
+  QtTestApp();
+  FakePageServices services;
+  ProbeRecordPage page(services);
+  page.show();
+  const DevicePtr device = Device();
+  page.BindDevice(device);
+  Reply(page, device, 0x40, {1, 0, 0, 0});
+  const auto sent = services.sent.size();
+  EXPECT_TRUE(page.PressButton("Get"));  // F5
+  EXPECT_EQ(services.sent.back().command, 0x40);
+  Reply(page, device, 0x40, {1, 0, 0, 0});
+  // Enter in an edit field writes, as "Set" does.
+  QTest::keyClick(page.edit, Qt::Key_Return);
+  EXPECT_EQ(services.sent.back().command, 0x41);
+  EXPECT_GT(services.sent.size(), sent + 1);
+  EXPECT_FALSE(page.PressButton("Apply"));
 }
 
 TEST(PageListCombo, KeepsTheValueAndFollowsAnExplicitMapping) {

@@ -209,7 +209,7 @@ TEST_F(QamPageTest, AcceptedQpskAndQamEntries) {
     std::uint32_t khz;
     std::uint16_t ksps;
   };
-  for (const Case& c : {Case{100, "20", "474", "6", 200, 474000, 6000}, Case{100, "3.7", "474.2509", "6.9", 35, 474250, 6900},
+  for (const Case& c : {Case{100, "20", "474", "6", 200, 474000, 6000}, Case{100, "3.7", "474.2500", "6.9", 35, 474250, 6900},
                         Case{0, "12.50", "474.25", "6.875", 125, 474250, 6875}}) {
     SCOPED_TRACE(c.att.toStdString());
     auto page = Bound<CQamBaseView>(c.parameter);

@@ -130,7 +130,9 @@ TEST(QamSettings, QamEntriesAndTheirMessagesInOrder) {
           {"att 26 does not fit a byte", [](auto& f) { f.attenuation = "26"; }, "ATT must be between 0.0 and 25.5."},
           {"freq 474", [](auto& f) { f.frequency = "474"; }, "", 0, {0x90, 0x3B, 0x07, 0x00}},
           {"freq 474.25", [](auto& f) { f.frequency = "474.25"; }, "", 0, {0x8A, 0x3C, 0x07, 0x00}},
-          {"freq 474.2509", [](auto& f) { f.frequency = "474.2509"; }, "", 0, {0x8A, 0x3C, 0x07, 0x00}},
+          {"freq 474.2500", [](auto& f) { f.frequency = "474.2500"; }, "", 0, {0x8A, 0x3C, 0x07, 0x00}},
+          // A digit the field cannot hold is refused, never cut.
+          {"freq 474.2509", [](auto& f) { f.frequency = "474.2509"; }, kFrequencyRange},
           {"freq 123456", [](auto& f) { f.frequency = "123456"; }, "Frequency error,over maximum!"},
           {"freq 123456.5", [](auto& f) { f.frequency = "123456.5"; }, "Frequency error,over maximum!"},
           // Text that is not a number is refused, never read as 0 or as its leading number.
