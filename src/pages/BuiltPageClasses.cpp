@@ -11,6 +11,11 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CQamBaseView",
     "CmuxQAM",
     // mux
+    // encoder
+    "CEncoderPublicView",
+    "CEncoderVideoView",
+    "CEncoderAudioView",
+    "CEncoderSystemView",
 };
 
 }  // namespace
