@@ -16,6 +16,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CEncoderVideoView",
     "CEncoderAudioView",
     "CEncoderSystemView",
+    "CEncoderIPOutView",
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "wire/WireLayoutRegistry.h"
 #include "pages/encoder/EncoderOutputPayload.h"
 #include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/IpOutputRecord.h"
 #include "pages/encoder/SdEncoderBlocks.h"
 #include "pages/modulator/MultiQamStatus.h"
 #include "pages/modulator/MuxQamPayload.h"
@@ -42,6 +43,8 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SdEncoderBlocks::SystemLayout(SdEncoderBlocks::kChannelParameter),
       &SdEncoderBlocks::TransportLayout(),
       &SdEncoderBlocks::StatusLayout(),
+      &IpOutputRecord::RecordsLayout(),
+      &IpOutputRecord::CompactLayout(),
   };
   return kLayouts;
 }

@@ -7,6 +7,7 @@
 
 #include "pages/encoder/EncoderOutputPayload.h"
 #include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/IpOutputRecord.h"
 #include "pages/encoder/SdEncoderBlocks.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
@@ -193,6 +194,59 @@ void RegisterSdBlocks(SimBehaviourTable& table, std::uint16_t typeCode, int para
                                                                                                    {"ipInsertPort", 5000}})));
 }
 
+namespace R = IpOutputRecord;
+
+std::string Address(int a, int b, int c, int d) {
+  return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." + std::to_string(d);
+}
+
+// Destinations 239.1.1.n:1234, the device at 192.168.1.50 behind 192.168.1.1.
+std::vector<std::uint8_t> IpRecordsDefaults(int records) {
+  WireRecord record(R::RecordsLayout());
+  for (int i = 0; i < records; ++i) {
+    const std::string path = "records[" + std::to_string(i) + "].";
+    record.SetText(path + "destination", Address(239, 1, 1, i + 1));
+    record.SetText(path + "destinationText", Address(239, 1, 1, i + 1));
+    record.SetText(path + "port", "1234");
+    record.SetText(path + "enable", "1");
+  }
+  record.SetText("records[0].local", Address(192, 168, 1, 50));
+  record.SetText("records[0].localText", Address(192, 168, 1, 50));
+  record.SetText("records[0].gateway", Address(192, 168, 1, 1));
+  record.SetText("records[0].gatewayText", "192.168.001.001");
+  record.SetText("records[0].mask", Address(255, 255, 255, 0));
+  record.SetText("records[0].maskText", "255.255.255.000");
+  record.SetText("records[0].mac", "00-12-13-14-15-16");
+  record.SetText("records[0].sourcePort", "5000");
+  std::vector<std::uint8_t> bytes(record.bytes().begin(), record.bytes().end());
+  bytes.resize(std::size_t(records) * R::kSize);
+  return bytes;
+}
+
+std::vector<std::uint8_t> IpCompactDefaults() {
+  WireRecord record(R::CompactLayout());
+  record.Set(R::kCompactCount, 16);
+  record.SetText("local", Address(192, 168, 1, 60));
+  record.SetText("gateway", Address(192, 168, 1, 1));
+  record.SetText("mask", Address(255, 255, 255, 0));
+  record.SetText("mac", "00-12-13-14-15-17");
+  record.SetText("sourcePort", "5000");
+  record.SetText("streamMode", "SPTS");
+  for (int i = 0; i < 16; ++i) {
+    const std::string path = "destinations[" + std::to_string(i) + "].";
+    record.SetText(path + "destination", Address(239, 1, 2, i + 1));
+    record.SetText(path + "port", "1234");
+    record.SetText(path + "flags", "1");
+  }
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+// TS-over-IP output records by type: how many destinations each keeps.
+constexpr std::pair<std::uint16_t, int> kIpOutputs[] = {
+    {0x1101, 1}, {0x1107, 1}, {0x1105, 1}, {0x1102, 4}, {0x1301, 4}, {0x1115, 4}, {0x1302, 8},
+    {0x1808, 8}, {0x1815, 8}, {0x1401, 8}, {0x4208, 8}, {0x4122, 8}, {0x4107, 8}, {0x4106, 8},
+};
+
 }  // namespace
 
 void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
@@ -211,6 +265,18 @@ void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
     table.Register(type.typeCode, S::kCommand, [type](SimDeviceState&, const SimRequest&, SimReplies& out) {
       const std::uint8_t segment = type.form == Form::kBlock || type.form == Form::kDual8 ? type.channels : 1;
       out.Reply(S::kCommand, segment, 1, StatusReply(type));
+    });
+  }
+  for (const auto& [typeCode, records] : kIpOutputs)
+    table.RegisterRecord(typeCode, SimRecordOf(R::RecordsLayout(), IpRecordsDefaults(records)));
+  for (std::uint16_t typeCode : {0x1303, 0x1855}) {
+    SimRecord compact = SimRecordOf(R::CompactLayout(), IpCompactDefaults());
+    table.RegisterRecord(typeCode, compact);
+    // The count travels in the leading bytes, which a write sends as zeros.
+    table.Register(typeCode, R::kReadCommand, [compact](SimDeviceState& state, const SimRequest&, SimReplies& out) {
+      std::vector<std::uint8_t> payload = SimRecordPayload(state, compact);
+      if (!payload.empty()) payload[0] = 16;
+      out.Reply(R::kReadCommand, 1, 1, std::move(payload));
     });
   }
   RegisterSdBlocks(table, 0x1101, 0, 1);

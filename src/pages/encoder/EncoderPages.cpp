@@ -1,6 +1,7 @@
 #include "pages/encoder/EncoderPages.h"
 
 #include "pages/encoder/CEncoderAudioView.h"
+#include "pages/encoder/CEncoderIPOutView.h"
 #include "pages/encoder/CEncoderPublicView.h"
 #include "pages/encoder/CEncoderSystemView.h"
 #include "pages/encoder/CEncoderVideoView.h"
@@ -11,4 +12,5 @@ void RegisterEncoderPages(PageRegistry& registry) {
   registry.Register("CEncoderVideoView", MakePageFactory<CEncoderVideoView>());
   registry.Register("CEncoderAudioView", MakePageFactory<CEncoderAudioView>());
   registry.Register("CEncoderSystemView", MakePageFactory<CEncoderSystemView>());
+  registry.Register("CEncoderIPOutView", MakePageFactory<CEncoderIPOutView>());
 }
