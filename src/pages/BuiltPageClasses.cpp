@@ -11,6 +11,12 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CQamBaseView",
     "CmuxQAM",
     // mux
+    // encoder
+    "CEncoderPublicView",
+    "CEncoderVideoView",
+    "CEncoderAudioView",
+    "CEncoderSystemView",
+    "CEncoderIPOutView",
 };
 
 }  // namespace

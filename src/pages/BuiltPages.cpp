@@ -1,3 +1,4 @@
+#include "pages/encoder/EncoderPages.h"
 #include "pages/framework/PageRegistry.h"
 #include "pages/modulator/ModulatorPages.h"
 #include "pages/mux/MuxPages.h"
@@ -6,4 +7,5 @@
 void RegisterBuiltPages(PageRegistry& registry) {
   RegisterModulatorPages(registry);
   RegisterMuxPages(registry);
+  RegisterEncoderPages(registry);
 }

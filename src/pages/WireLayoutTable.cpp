@@ -1,4 +1,8 @@
 #include "wire/WireLayoutRegistry.h"
+#include "pages/encoder/EncoderOutputPayload.h"
+#include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/IpOutputRecord.h"
+#include "pages/encoder/SdEncoderBlocks.h"
 #include "pages/modulator/MultiQamStatus.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/Qam16Status.h"
@@ -22,6 +26,25 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SasMuxProgramRecord::Layout(),
       &SasMuxProgramRecord::InputProgramLayout(),
       &SasQam16ProgramRecord::Layout(),
+      &EncoderOutputPayload::Layout(),
+      &EncoderOutputPayload::TerrestrialLayout(),
+      &EncoderOutputPayload::CableLayout(),
+      &EncoderOutputPayload::Layout16(),
+      &EncoderOutputPayload::DualRf12Layout(),
+      &EncoderOutputPayload::DualRf8Layout(),
+      &EncoderStatus::Layout(),
+      &EncoderStatus::Layout16(),
+      &EncoderStatus::DualRfLayout(),
+      &SdEncoderBlocks::VideoLayout(0),
+      &SdEncoderBlocks::VideoLayout(SdEncoderBlocks::kChannelParameter),
+      &SdEncoderBlocks::AudioLayout(0),
+      &SdEncoderBlocks::AudioLayout(SdEncoderBlocks::kChannelParameter),
+      &SdEncoderBlocks::SystemLayout(0),
+      &SdEncoderBlocks::SystemLayout(SdEncoderBlocks::kChannelParameter),
+      &SdEncoderBlocks::TransportLayout(),
+      &SdEncoderBlocks::StatusLayout(),
+      &IpOutputRecord::RecordsLayout(),
+      &IpOutputRecord::CompactLayout(),
   };
   return kLayouts;
 }

@@ -18,7 +18,7 @@ constexpr std::uint32_t kAddressB = 0x7F000A02;
 constexpr auto kNoReply = 150ms;  // long enough for a loopback answer that is not coming
 
 // A type whose page commands only the settings store answers.
-constexpr std::uint16_t kStoreOnlyType = 0x1101;
+constexpr std::uint16_t kStoreOnlyType = 0x7FFF;  // no device family claims it
 
 SimDeviceConfig Device(std::uint32_t address, std::uint16_t typeCode = 0x4101, std::uint16_t port = 0) {
   SimDeviceConfig c;

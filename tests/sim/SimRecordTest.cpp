@@ -82,7 +82,7 @@ TEST(SimRecords, AFamilysRecordsAreListedByType) {
   const SimBehaviourTable table = TableWithChannelRecords();
   ASSERT_EQ(table.Records(kMuxType).size(), 2u);
   EXPECT_EQ(table.Records(kMuxType)[1].request, Bytes{2});
-  EXPECT_TRUE(table.Records(0x1101).empty());
+  EXPECT_TRUE(table.Records(0x7FFF).empty());
   // The modulator family declares its settings record with its defaults.
   const SimBehaviourTable standard = StandardSimBehaviours();
   const auto modulator = standard.Records(0x4101);

@@ -1,0 +1,16 @@
+#include "pages/encoder/EncoderPages.h"
+
+#include "pages/encoder/CEncoderAudioView.h"
+#include "pages/encoder/CEncoderIPOutView.h"
+#include "pages/encoder/CEncoderPublicView.h"
+#include "pages/encoder/CEncoderSystemView.h"
+#include "pages/encoder/CEncoderVideoView.h"
+#include "pages/framework/PageRegistry.h"
+
+void RegisterEncoderPages(PageRegistry& registry) {
+  registry.Register("CEncoderPublicView", MakePageFactory<CEncoderPublicView>());
+  registry.Register("CEncoderVideoView", MakePageFactory<CEncoderVideoView>());
+  registry.Register("CEncoderAudioView", MakePageFactory<CEncoderAudioView>());
+  registry.Register("CEncoderSystemView", MakePageFactory<CEncoderSystemView>());
+  registry.Register("CEncoderIPOutView", MakePageFactory<CEncoderIPOutView>());
+}

@@ -1,0 +1,291 @@
+// Encoders: the output page's parameters (a read answers with the last write
+// or the type's defaults, in the form the type speaks) and a moving status.
+#include <chrono>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "pages/encoder/EncoderOutputPayload.h"
+#include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/IpOutputRecord.h"
+#include "pages/encoder/SdEncoderBlocks.h"
+#include "sim/SimDeviceState.h"
+#include "sim/SimStandardBehaviours.h"
+#include "wire/WireRecord.h"
+
+namespace {
+
+namespace P = EncoderOutputPayload;
+namespace S = EncoderStatus;
+
+using FieldValues = std::initializer_list<std::pair<std::string_view, std::uint32_t>>;
+
+// SDT and NIT inserted, channels 1-4 multiplexed, TS ID 1, network 0x10, 38 Mbit/s.
+constexpr std::pair<std::string_view, std::uint32_t> kOutput[] = {
+    {"tables", 0x03}, {"mux", 0x0F}, {"tsId", 1}, {"networkId", 0x10}, {"totalBitrate", 38000}};
+
+// The layout's bytes with the named fields set; the leading bytes too, which a
+// write sends as zeros but a device reports.
+std::vector<std::uint8_t> OutputDefaults(const WireLayout& layout, FieldValues more) {
+  WireRecord record(layout);
+  for (const auto& [name, value] : kOutput)
+    if (const WireField* field = layout.FindField(name)) record.Set(*field, value);
+  for (const auto& [name, value] : more)
+    if (const WireField* field = layout.FindField(name)) record.Set(*field, value);
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+std::uint32_t SecondsRunning() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::uint32_t(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// A total bitrate that moves a little from one poll to the next.
+std::uint32_t MovingBitrate() { return 38000 + (SecondsRunning() % 7) * 125; }
+
+enum class Form { kBlock, kSingleRf, kSixteen, kDual12, kDual8 };
+
+struct EncoderType {
+  std::uint16_t typeCode;
+  Form form;
+  std::uint8_t channels;
+  std::uint8_t alarms;  // status byte 5 (channel bits as the type reports them)
+};
+
+constexpr EncoderType kEncoders[] = {
+    {0x1102, Form::kBlock, 4, 0x1F},    // SD 4CH MPEG2: set bits = working, ASI 1 present
+    {0x1115, Form::kBlock, 4, 0x1F},    // HD 4CH MPEG4
+    {0x1301, Form::kBlock, 4, 0x0F},    // SD 4CH Magnum
+    {0x1302, Form::kBlock, 8, 0x04},    // SD 8CH Magnum: CH3 in alarm
+    {0x1808, Form::kBlock, 8, 0x00},    // SD 8CH: the channel count in header byte 2
+    {0x1815, Form::kBlock, 8, 0x00},
+    {0x4203, Form::kSingleRf, 4, 0x00},  // 4in1 with modulator, DVB-T
+    {0x4202, Form::kSingleRf, 4, 0x00},
+    {0x4208, Form::kSingleRf, 8, 0x04},  // 8in1 with modulator, DVB-C
+    {0x1303, Form::kSixteen, 16, 0x10},
+    {0x1855, Form::kSixteen, 12, 0x0C},
+    {0x4236, Form::kDual12, 12, 0x0C},
+    {0x4256, Form::kDual8, 8, 0x00},
+};
+
+const WireLayout& LayoutOf(const EncoderType& type) {
+  switch (type.form) {
+    case Form::kSingleRf: return type.typeCode == 0x4208 ? P::CableLayout() : P::TerrestrialLayout();
+    case Form::kSixteen: return P::Layout16();
+    case Form::kDual12: return P::DualRf12Layout();
+    case Form::kDual8: return P::DualRf8Layout();
+    default: return P::Layout();
+  }
+}
+
+std::vector<std::uint8_t> Defaults(const EncoderType& type) {
+  const WireLayout& layout = LayoutOf(type);
+  const std::uint32_t mux = type.channels >= 8 ? 0xFF : 0x0F;
+  switch (type.form) {
+    case Form::kSingleRf:
+      if (&layout == &P::CableLayout())
+        return OutputDefaults(layout, {{"mux", mux}, {"standard", P::kDvbc}, {"frequency", 474000},
+                                       {"attenuation", 20}, {"cableConstellation", 2}, {"symbolRate", 6875},
+                                       {"ipInputAddress", 0xEF010101}, {"ipInputPort", 1234}});
+      return OutputDefaults(layout, {{"standard", P::kDvbt}, {"frequency", 474000}, {"rfOutput", 1}, {"power", 850},
+                                     {"dvbtConstellation", 2}, {"guardInterval", 2}, {"transmissionMode", 1},
+                                     {"bandwidth", 0}, {"codeRate", 2}});
+    case Form::kSixteen:
+      return OutputDefaults(layout, {{"channelCount", type.channels}, {"mux", 0xFF}, {"muxUpper", 0x0F}});
+    case Form::kDual12:
+    case Form::kDual8:
+      return OutputDefaults(layout, {{"channelCount", type.channels}, {"standard", P::kDtmb}, {"mux", mux},
+                                     {"muxUpper", 0x0F}, {"power", 900}, {"rfSwitches", 3}, {"dtmbConstellation", 9},
+                                     {"frameMode", 2}, {"frequency1", 474000}, {"frequency2", 482000},
+                                     {"attenuation1", 10}, {"attenuation2", 10}, {"flags1", 4}, {"tsId1", 1},
+                                     {"tsId2", 2}, {"networkId1", 0x10}, {"networkId2", 0x10}});
+    default:
+      return OutputDefaults(layout, {{"mux", mux}});
+  }
+}
+
+// What the device reports itself: writes carry zeros where the leading
+// bytes give the count (and standard).
+std::vector<std::uint8_t> ParameterReply(const EncoderType& type, const SimDeviceState& state, const SimRecord& record) {
+  std::vector<std::uint8_t> payload = SimRecordPayload(state, record);
+  if ((type.form == Form::kSixteen || type.form == Form::kDual12) && !payload.empty()) payload[0] = type.channels;
+  if (type.form == Form::kDual12 && payload.size() > 1) payload[1] = P::kDtmb;
+  return payload;
+}
+
+std::vector<std::uint8_t> StatusReply(const EncoderType& type) {
+  const std::uint32_t seconds = SecondsRunning();
+  switch (type.form) {
+    case Form::kSixteen:
+    case Form::kDual12: {
+      WireRecord status(S::Layout16());
+      status.Set(S::kBitrate, MovingBitrate());
+      status.Set(S::kAlarms, type.channels);
+      status.Set(S::kWorkingTime, seconds);
+      if (type.typeCode == 0x1855)
+        for (std::size_t i = 0; i < S::kChannelBitrates16Count; ++i)
+          status.SetElement(*S::Layout16().FindArray("channels"), i, S::kChannelBitrate, 3000 + 10 * i);
+      return status.Encode();
+    }
+    case Form::kDual8: {
+      WireRecord status(S::DualRfLayout());
+      status.Set(S::kBitrate, MovingBitrate());
+      status.Set(S::kBitrate2, MovingBitrate() - 1000);
+      for (std::size_t i = 0; i < S::kChannelBitratesDualCount; ++i)
+        status.SetElement(*S::DualRfLayout().FindArray("channels"), i, S::kChannelBitrate, 4000 + 10 * i);
+      return status.Encode();
+    }
+    default: {
+      WireRecord status(S::Layout());
+      status.Set(S::kBitrate, MovingBitrate());
+      status.Set(S::kAlarms, type.alarms);
+      std::vector<std::uint8_t> bytes = status.Encode();
+      // The SD encoders' system page reads the same reply further on: bitrate and lock.
+      WireRecord sd(SdEncoderBlocks::StatusLayout());
+      sd.Set(SdEncoderBlocks::kStatusBitrate, MovingBitrate());
+      sd.Set(SdEncoderBlocks::kStatusLock, 1);
+      const auto tail = sd.bytes().subspan(bytes.size());
+      bytes.insert(bytes.end(), tail.begin(), tail.end());
+      return bytes;
+    }
+  }
+}
+
+namespace B = SdEncoderBlocks;
+
+std::vector<std::uint8_t> SdBytes(const WireLayout& layout, FieldValues values) {
+  WireRecord record(layout);
+  for (const auto& [name, value] : values)
+    if (const WireField* field = layout.FindField(name)) record.Set(*field, value);
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+std::vector<std::uint8_t> SdSystemDefaults(const WireLayout& layout, std::uint32_t channel) {
+  WireRecord record(layout);
+  for (const auto& [name, value] : FieldValues{{"totalBitrate", 4000}, {"programNumber", channel},
+                                               {"pmtPid", 0x100 + 0x10 * channel}, {"videoPid", 0x101 + 0x10 * channel},
+                                               {"audioPid", 0x102 + 0x10 * channel}, {"pcrPid", 0x101 + 0x10 * channel},
+                                               {"insertSdt", 1}})
+    record.Set(*layout.FindField(name), value);
+  record.SetText("providerName", "Solmaran");
+  record.SetText("programName", "Channel " + std::to_string(channel));
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+// The SD MPEG-2 encoders' video, audio and system blocks: the 1-channel
+// encoder's plain, the 4-channel encoder's one per channel.
+void RegisterSdBlocks(SimBehaviourTable& table, std::uint16_t typeCode, int parameter, int channels) {
+  for (int channel = 1; channel <= channels; ++channel) {
+    const std::vector<std::uint8_t> request =
+        parameter == B::kChannelParameter ? std::vector<std::uint8_t>{std::uint8_t(channel)} : std::vector<std::uint8_t>{};
+    const auto add = [&](const WireLayout& layout, std::vector<std::uint8_t> defaults) {
+      table.RegisterRecord(typeCode, SimRecordOf(layout, std::move(defaults), request, request));
+    };
+    add(B::VideoLayout(parameter), SdBytes(B::VideoLayout(parameter), {{"videoMode", 2}, {"content", 1}, {"gop", 3},
+                                                                       {"brightness", 128}, {"contrast", 128},
+                                                                       {"saturation", 128}, {"pictureSize", 0}}));
+    add(B::AudioLayout(parameter), SdBytes(B::AudioLayout(parameter), {{"layer", 1}, {"sampleRate", 1},
+                                                                       {"audioBitrate", 0}, {"audioInput", 1}}));
+    add(B::SystemLayout(parameter), SdSystemDefaults(B::SystemLayout(parameter), std::uint32_t(channel)));
+  }
+  if (parameter != B::kChannelParameter)
+    table.RegisterRecord(typeCode, SimRecordOf(B::TransportLayout(), SdBytes(B::TransportLayout(), {{"tsId", 1},
+                                                                                                   {"networkId", 0x10},
+                                                                                                   {"ipInsertPort", 5000}})));
+}
+
+namespace R = IpOutputRecord;
+
+std::string Address(int a, int b, int c, int d) {
+  return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." + std::to_string(d);
+}
+
+// Destinations 239.1.1.n:1234, the device at 192.168.1.50 behind 192.168.1.1.
+std::vector<std::uint8_t> IpRecordsDefaults(int records) {
+  WireRecord record(R::RecordsLayout());
+  for (int i = 0; i < records; ++i) {
+    const std::string path = "records[" + std::to_string(i) + "].";
+    record.SetText(path + "destination", Address(239, 1, 1, i + 1));
+    record.SetText(path + "destinationText", Address(239, 1, 1, i + 1));
+    record.SetText(path + "port", "1234");
+    record.SetText(path + "enable", "1");
+  }
+  record.SetText("records[0].local", Address(192, 168, 1, 50));
+  record.SetText("records[0].localText", Address(192, 168, 1, 50));
+  record.SetText("records[0].gateway", Address(192, 168, 1, 1));
+  record.SetText("records[0].gatewayText", "192.168.001.001");
+  record.SetText("records[0].mask", Address(255, 255, 255, 0));
+  record.SetText("records[0].maskText", "255.255.255.000");
+  record.SetText("records[0].mac", "00-12-13-14-15-16");
+  record.SetText("records[0].sourcePort", "5000");
+  std::vector<std::uint8_t> bytes(record.bytes().begin(), record.bytes().end());
+  bytes.resize(std::size_t(records) * R::kSize);
+  return bytes;
+}
+
+std::vector<std::uint8_t> IpCompactDefaults() {
+  WireRecord record(R::CompactLayout());
+  record.Set(R::kCompactCount, 16);
+  record.SetText("local", Address(192, 168, 1, 60));
+  record.SetText("gateway", Address(192, 168, 1, 1));
+  record.SetText("mask", Address(255, 255, 255, 0));
+  record.SetText("mac", "00-12-13-14-15-17");
+  record.SetText("sourcePort", "5000");
+  record.SetText("streamMode", "SPTS");
+  for (int i = 0; i < 16; ++i) {
+    const std::string path = "destinations[" + std::to_string(i) + "].";
+    record.SetText(path + "destination", Address(239, 1, 2, i + 1));
+    record.SetText(path + "port", "1234");
+    record.SetText(path + "flags", "1");
+  }
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+// TS-over-IP output records by type: how many destinations each keeps.
+constexpr std::pair<std::uint16_t, int> kIpOutputs[] = {
+    {0x1101, 1}, {0x1107, 1}, {0x1105, 1}, {0x1102, 4}, {0x1301, 4}, {0x1115, 4}, {0x1302, 8},
+    {0x1808, 8}, {0x1815, 8}, {0x1401, 8}, {0x4208, 8}, {0x4122, 8}, {0x4107, 8}, {0x4106, 8},
+};
+
+}  // namespace
+
+void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
+  for (const EncoderType& type : kEncoders) {
+    SimRecord settings = SimRecordOf(LayoutOf(type), Defaults(type));
+    // The single-RF forms differ by their standard byte: what was written is what is read.
+    settings.layout = nullptr;
+    table.RegisterRecord(type.typeCode, settings);
+    // Header bytes 2 and 3 carry the channel count (and standard) on some types.
+    const std::uint8_t segment = type.form == Form::kBlock || type.form == Form::kDual8 ? type.channels : 1;
+    const std::uint8_t count = type.form == Form::kDual8 ? P::kDtmb : 1;
+    table.RegisterRead(type.typeCode, P::kReadCommand, settings.request,
+                       [type, settings, segment, count](SimDeviceState& state, const SimRequest&, SimReplies& out) {
+                         out.Reply(P::kReadCommand, segment, count, ParameterReply(type, state, settings));
+                       });
+    table.Register(type.typeCode, S::kCommand, [type](SimDeviceState&, const SimRequest&, SimReplies& out) {
+      const std::uint8_t segment = type.form == Form::kBlock || type.form == Form::kDual8 ? type.channels : 1;
+      out.Reply(S::kCommand, segment, 1, StatusReply(type));
+    });
+  }
+  for (const auto& [typeCode, records] : kIpOutputs)
+    table.RegisterRecord(typeCode, SimRecordOf(R::RecordsLayout(), IpRecordsDefaults(records)));
+  for (std::uint16_t typeCode : {0x1303, 0x1855}) {
+    SimRecord compact = SimRecordOf(R::CompactLayout(), IpCompactDefaults());
+    table.RegisterRecord(typeCode, compact);
+    // The count travels in the leading bytes, which a write sends as zeros.
+    table.Register(typeCode, R::kReadCommand, [compact](SimDeviceState& state, const SimRequest&, SimReplies& out) {
+      std::vector<std::uint8_t> payload = SimRecordPayload(state, compact);
+      if (!payload.empty()) payload[0] = 16;
+      out.Reply(R::kReadCommand, 1, 1, std::move(payload));
+    });
+  }
+  RegisterSdBlocks(table, 0x1101, 0, 1);
+  RegisterSdBlocks(table, 0x1102, B::kChannelParameter, 4);
+  // The 1-channel SD encoder has no output page: its status is the system page's alone.
+  table.Register(0x1101, S::kCommand, [](SimDeviceState&, const SimRequest&, SimReplies& out) {
+    WireRecord sd(B::StatusLayout());
+    sd.Set(B::kStatusBitrate, MovingBitrate());
+    sd.Set(B::kStatusLock, 1);
+    out.Reply(S::kCommand, 1, 1, sd.Encode());
+  });
+}
