@@ -11,6 +11,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CQamBaseView",
     "CmuxQAM",
     // mux
+    "CMuxChannelView",
 };
 
 }  // namespace

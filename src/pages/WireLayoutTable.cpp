@@ -4,6 +4,9 @@
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
+#include "pages/mux/MuxInputCaList.h"
+#include "pages/mux/ProgramRecord.h"
+#include "pages/mux/TranscoderProgramRecord.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -22,6 +25,14 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SasMuxProgramRecord::Layout(),
       &SasMuxProgramRecord::InputProgramLayout(),
       &SasQam16ProgramRecord::Layout(),
+      &ProgramRecord::Layout(),
+      &ProgramRecord::InputProgramLayout(),
+      &ProgramRecord::OutputProgramLayout(),
+      &ProgramRecord::OutputProgramLayoutAB(),
+      &TranscoderProgramRecord::Layout(),
+      &TranscoderProgramRecord::InputProgramLayout(),
+      &TranscoderProgramRecord::OutputProgramLayout(),
+      &MuxInputCaList::Layout(),
   };
   return kLayouts;
 }
