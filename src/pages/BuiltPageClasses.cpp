@@ -12,6 +12,9 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CmuxQAM",
     // mux
     "CMuxChannelView",
+    "CMuxPidFilterView",
+    "CMuxPidForwardView",
+    "CMuxPidForwardView1",
 };
 
 }  // namespace

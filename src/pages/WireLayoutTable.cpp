@@ -5,6 +5,9 @@
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
 #include "pages/mux/MuxInputCaList.h"
+#include "pages/mux/PidFilterBitmap.h"
+#include "pages/mux/PidPassthroughChunked.h"
+#include "pages/mux/PidPassthroughTable.h"
 #include "pages/mux/ProgramRecord.h"
 #include "pages/mux/TranscoderProgramRecord.h"
 #include "pages/scrambler/SasCaBlock.h"
@@ -33,6 +36,12 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &TranscoderProgramRecord::InputProgramLayout(),
       &TranscoderProgramRecord::OutputProgramLayout(),
       &MuxInputCaList::Layout(),
+      &PidFilterBitmap::Layout(),
+      &PidFilterBitmap::KeyedLayout(),
+      &PidPassthroughTable::Layout(),
+      &PidPassthroughTable::KeyedLayout(),
+      &PidPassthroughChunked::Layout(),
+      &PidPassthroughChunked::Layout102(),
   };
   return kLayouts;
 }

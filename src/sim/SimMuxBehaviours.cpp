@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "pages/mux/ChunkedTableTransfer.h"
 #include "pages/mux/MuxInputCaList.h"
+#include "pages/mux/PidFilterBitmap.h"
+#include "pages/mux/PidPassthroughChunked.h"
+#include "pages/mux/PidPassthroughEntries.h"
+#include "pages/mux/PidPassthroughTable.h"
 #include "pages/mux/ProgramRecord.h"
 #include "pages/mux/TranscoderProgramRecord.h"
 #include "sim/SimDeviceState.h"
@@ -173,9 +178,177 @@ void RemoveProgram(const MuxType& type, SimDeviceState& state, const SimRequest&
   out.Reply(P::kRemoveCommand, 1, 1, std::move(reply));
 }
 
+// ---- PID tables: a filter bitmap and a passthrough table per key (the
+// output of the two-output multiplexer, the channel of the 4-channel
+// devices, else 0), kept in the settings store.
+
+enum class PidKey { kNone, kOutput, kChannel };
+struct PidType {
+  std::uint16_t typeCode;
+  PidKey key;
+};
+
+constexpr PidType kFilterTypes[] = {
+    {0x3102, PidKey::kNone}, {0x4111, PidKey::kNone},    {0x2103, PidKey::kNone},    {0x2133, PidKey::kNone},
+    {0x5176, PidKey::kNone}, {0x2101, PidKey::kNone},    {0x3101, PidKey::kNone},    {0x2102, PidKey::kOutput},
+    {0x4101, PidKey::kNone}, {0x5106, PidKey::kNone},    {0x4107, PidKey::kNone},    {0x4109, PidKey::kNone},
+    {0x4106, PidKey::kNone}, {0x4144, PidKey::kChannel}, {0x5217, PidKey::kChannel},
+};
+constexpr PidType kPassthroughTypes[] = {
+    {0x1401, PidKey::kNone}, {0x4111, PidKey::kNone},    {0x2103, PidKey::kNone}, {0x2133, PidKey::kNone},
+    {0x5176, PidKey::kNone}, {0x2101, PidKey::kNone},    {0x2102, PidKey::kOutput}, {0x4101, PidKey::kNone},
+    {0x3102, PidKey::kNone}, {0x4107, PidKey::kNone},    {0x4109, PidKey::kNone}, {0x4106, PidKey::kNone},
+    {0x3101, PidKey::kNone}, {0x4144, PidKey::kChannel}, {0x1808, PidKey::kNone}, {0x1303, PidKey::kNone},
+    {0x1105, PidKey::kNone}, {0x1115, PidKey::kNone},    {0x1815, PidKey::kNone},
+};
+struct ChunkedType {
+  std::uint16_t typeCode;
+  bool wide;  // 8-byte entries behind an 8-byte prefix
+};
+constexpr ChunkedType kChunkedTypes[] = {
+    {0x4154, false}, {0x3105, false}, {0x4127, false}, {0x4164, false}, {0x4117, false},
+    {0x4147, false}, {0x4187, false}, {0x3104, false}, {0x4125, false}, {0x4126, false},
+    {0x2143, false}, {0x2125, false}, {0x4208, false}, {0x4153, true},
+};
+constexpr std::uint8_t kSimModules = 2;
+// Where the chunks of a table being written gather (no command uses this code).
+constexpr std::uint8_t kPendingChunks = 0xFE;
+constexpr std::size_t kChunkedDefaultEntries = 180;  // more than one chunk
+
+// The key byte a request names; nothing for a key the type does not have.
+std::optional<std::uint8_t> KeyOf(PidKey key, const SimRequest& request) {
+  if (key == PidKey::kNone) return 0;
+  if (request.payload.empty()) return std::nullopt;
+  const std::uint8_t k = request.payload[0];
+  if (key == PidKey::kOutput && k != 1 && k != 2) return std::nullopt;
+  if (key == PidKey::kChannel && k > 3) return std::nullopt;
+  return k;
+}
+
+Bytes Keyed(PidKey key, std::uint8_t k, Bytes body) {
+  if (key != PidKey::kNone) body.insert(body.begin(), k);
+  return body;
+}
+
+void ReadFilter(PidKey key, SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  const auto k = KeyOf(key, request);
+  if (!k) return;
+  const std::uint16_t defaults[] = {0x0012, std::uint16_t(0x1FF0 + *k)};
+  auto bitmap = state.settings.Stored(PidFilterBitmap::kWriteCommand, Bytes{*k});
+  out.Reply(PidFilterBitmap::kReadCommand, 1, 1, Keyed(key, *k, bitmap ? *bitmap : PidFilterBitmap::BitmapOf(defaults)));
+}
+
+void WriteFilter(PidKey key, SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  const auto k = KeyOf(key, request);
+  const std::size_t head = key == PidKey::kNone ? 0 : 1;
+  if (!k || request.payload.size() < head + PidFilterBitmap::kSize) return;
+  state.settings.Write(PidFilterBitmap::kWriteCommand, Bytes{*k}, request.payload.subspan(head, PidFilterBitmap::kSize));
+  out.Reply(PidFilterBitmap::kWriteCommand, 1, 1, Keyed(key, *k, {}));
+}
+
+void ReadPassthrough(PidKey key, SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  const auto k = KeyOf(key, request);
+  if (!k) return;
+  const PidPassthroughEntry defaults[] = {{1, 1, 0x100, std::uint16_t(0x200 + *k)}};
+  auto table = state.settings.Stored(PidPassthroughTable::kWriteCommand, Bytes{*k});
+  out.Reply(PidPassthroughTable::kReadCommand, 1, 1,
+            Keyed(key, *k, table ? *table : EncodePassthroughTable(defaults, key == PidKey::kChannel)));
+}
+
+void WritePassthrough(PidKey key, SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  const auto k = KeyOf(key, request);
+  const std::size_t head = key == PidKey::kNone ? 0 : 1;
+  if (!k || request.payload.size() < head + 1) return;
+  const auto body = request.payload.subspan(head);
+  const std::size_t count = std::min<std::size_t>(body[0], PidPassthroughTable::kMaxEntries);
+  const std::size_t size = std::min(body.size(), 1 + count * PidPassthroughTable::kEntrySize);
+  state.settings.Write(PidPassthroughTable::kWriteCommand, Bytes{*k}, body.first(size));
+  out.Reply(PidPassthroughTable::kWriteCommand, 1, 1, Keyed(key, *k, {}));
+}
+
+Bytes ChunkedTable(const ChunkedType& type, const SimDeviceState& state) {
+  if (auto stored = state.settings.Stored(PidPassthroughChunked::kWriteCommand)) return *stored;
+  std::vector<PidPassthroughEntry> entries;
+  for (std::size_t i = 0; i < kChunkedDefaultEntries; ++i)
+    entries.push_back({unsigned(i % 8) + 1, 1u << (i % 4), std::uint16_t(0x100 + i), std::uint16_t(0x800 + i)});
+  return EncodeChunkedPassthrough(entries, type.wide);
+}
+
+Bytes Prefix(const ChunkedType& type) {
+  Bytes prefix(type.wide ? ChunkedTableTransfer::kPrefix102 : 0, 0);
+  if (type.wide) prefix[1] = kSimModules;
+  return prefix;
+}
+
+void PutU16(Bytes& out, std::size_t v) {
+  out.push_back(std::uint8_t(v >> 8));
+  out.push_back(std::uint8_t(v));
+}
+
+// 0x35 [prefix, offset]: the chunk from the offset, at most 1024 bytes.
+void ReadChunk(const ChunkedType& type, SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  const std::size_t head = Prefix(type).size();
+  if (request.payload.size() < head + 2) return;
+  const std::size_t offset = std::size_t(request.payload[head]) << 8 | request.payload[head + 1];
+  const Bytes table = ChunkedTable(type, state);
+  Bytes reply = Prefix(type);
+  const std::size_t length = offset < table.size() ? std::min(ChunkedTableTransfer::kMaxChunk, table.size() - offset) : 0;
+  PutU16(reply, offset);
+  PutU16(reply, table.size());
+  PutU16(reply, length);
+  reply.insert(reply.end(), table.begin() + std::ptrdiff_t(std::min(offset, table.size())),
+               table.begin() + std::ptrdiff_t(std::min(offset, table.size()) + length));
+  out.Reply(PidPassthroughChunked::kReadCommand, 1, 1, std::move(reply));
+}
+
+// 0x36 [prefix, offset, length, chunk]: chunks gather from offset 0; the
+// table is taken once its count's entries are all there.
+void WriteChunk(const ChunkedType& type, SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  const std::size_t head = Prefix(type).size();
+  if (request.payload.size() < head + 4) return;
+  const auto fields = request.payload.subspan(head);
+  const std::size_t offset = std::size_t(fields[0]) << 8 | fields[1];
+  const std::size_t length = std::min<std::size_t>(std::size_t(fields[2]) << 8 | fields[3], fields.size() - 4);
+  const std::size_t capacity = type.wide ? PidPassthroughChunked::kSize102 : PidPassthroughChunked::kSize;
+  Bytes pending = offset == 0 ? Bytes{} : state.settings.Stored(kPendingChunks, Bytes{0x36}).value_or(Bytes{});
+  if (offset == pending.size() && offset + length <= capacity) {
+    pending.insert(pending.end(), fields.begin() + 4, fields.begin() + 4 + std::ptrdiff_t(length));
+    const std::size_t stride = type.wide ? PidPassthroughChunked::kEntrySize102 : PidPassthroughChunked::kEntrySize;
+    const std::size_t count = pending.size() >= 2 ? (std::size_t(pending[0]) << 8 | pending[1]) : 0;
+    if (pending.size() >= 2 && pending.size() >= 2 + count * stride)
+      state.settings.Write(PidPassthroughChunked::kWriteCommand, pending);
+    state.settings.Write(kPendingChunks, Bytes{0x36}, pending);
+  }
+  Bytes reply = Prefix(type);
+  PutU16(reply, offset);
+  PutU16(reply, length);
+  out.Reply(PidPassthroughChunked::kWriteCommand, 1, 1, std::move(reply));
+}
+
 }  // namespace
 
 void RegisterSimMuxBehaviours(SimBehaviourTable& table) {
+  for (const PidType& type : kFilterTypes) {
+    const PidKey key = type.key;
+    table.Register(type.typeCode, PidFilterBitmap::kReadCommand,
+                   [key](SimDeviceState& s, const SimRequest& r, SimReplies& out) { ReadFilter(key, s, r, out); });
+    table.Register(type.typeCode, PidFilterBitmap::kWriteCommand,
+                   [key](SimDeviceState& s, const SimRequest& r, SimReplies& out) { WriteFilter(key, s, r, out); });
+  }
+  for (const PidType& type : kPassthroughTypes) {
+    const PidKey key = type.key;
+    table.Register(type.typeCode, PidPassthroughTable::kReadCommand,
+                   [key](SimDeviceState& s, const SimRequest& r, SimReplies& out) { ReadPassthrough(key, s, r, out); });
+    table.Register(type.typeCode, PidPassthroughTable::kWriteCommand,
+                   [key](SimDeviceState& s, const SimRequest& r, SimReplies& out) { WritePassthrough(key, s, r, out); });
+  }
+  for (const ChunkedType& type : kChunkedTypes) {
+    const ChunkedType* t = &type;
+    table.Register(type.typeCode, PidPassthroughChunked::kReadCommand,
+                   [t](SimDeviceState& s, const SimRequest& r, SimReplies& out) { ReadChunk(*t, s, r, out); });
+    table.Register(type.typeCode, PidPassthroughChunked::kWriteCommand,
+                   [t](SimDeviceState& s, const SimRequest& r, SimReplies& out) { WriteChunk(*t, s, r, out); });
+  }
   for (const MuxType& type : kMuxTypes) {
     const MuxType* t = &type;
     table.Register(type.typeCode, P::kAnalyseCommand,
