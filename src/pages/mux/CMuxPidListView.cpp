@@ -61,7 +61,8 @@ CMuxPidListView::CMuxPidListView(PageServices& services, int parameter, QStringL
 }
 
 void CMuxPidListView::OnInitialUpdate() {
-  if (Online()) Get();
+  // A page with a channel list reads once a channel is chosen, without a message on showing.
+  if (Online() && (!channels_ || channels_->currentIndex() >= 0)) Get();
 }
 
 void CMuxPidListView::ClearDeviceData() {

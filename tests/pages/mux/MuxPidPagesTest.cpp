@@ -91,7 +91,10 @@ TEST(MuxPidFilterPage, SetAndReadBackAgainstTheSimulator) {
 TEST(MuxPidFilterPage, ChannelVariantNeedsAChannelAndAWholeBitmap) {
   PidFixture<CMuxPidFilterView> f(0x4144, 15);
   EXPECT_TRUE(f.harness.services.sent.empty());
+  EXPECT_TRUE(f.Messages().isEmpty());
+  Click(*f.page, L::kGetButton);
   EXPECT_EQ(f.Messages(), QStringList{"Please select Channel !"});
+  EXPECT_TRUE(f.harness.services.sent.empty());
   f.page->controlAs<QComboBox>(L::kChannelList)->setCurrentIndex(2);
   Click(*f.page, L::kGetButton);
   EXPECT_EQ(f.harness.services.sent.back().payload, Bytes{2});
