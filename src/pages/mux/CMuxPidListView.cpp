@@ -20,7 +20,7 @@ CMuxPidListView::CMuxPidListView(PageServices& services, int parameter, QStringL
   if (channelList) {
     channels_ = new QComboBox(this);
     for (unsigned ch = 1; ch <= kChannelCount; ++ch) channels_->addItem(QStringLiteral("Channel %1").arg(ch));
-    channels_->setCurrentIndex(-1);
+    channels_->setCurrentIndex(0);  // the first channel until the operator picks another
     RegisterControl(kChannelList, channels_);
     layout->addWidget(channels_);
   }

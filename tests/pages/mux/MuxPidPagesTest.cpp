@@ -90,20 +90,22 @@ TEST(MuxPidFilterPage, SetAndReadBackAgainstTheSimulator) {
 
 TEST(MuxPidFilterPage, ChannelVariantNeedsAChannelAndAWholeBitmap) {
   PidFixture<CMuxPidFilterView> f(0x4144, 15);
-  EXPECT_TRUE(f.harness.services.sent.empty());
-  EXPECT_TRUE(f.Messages().isEmpty());
+  ASSERT_EQ(f.harness.services.sent.size(), 1u);  // channel 1 read on show
+  EXPECT_EQ(f.harness.services.sent[0].payload, Bytes{0});
+  f.page->controlAs<QComboBox>(L::kChannelList)->setCurrentIndex(-1);
   Click(*f.page, L::kGetButton);
   EXPECT_EQ(f.Messages(), QStringList{"Please select Channel !"});
-  EXPECT_TRUE(f.harness.services.sent.empty());
+  EXPECT_EQ(f.harness.services.sent.size(), 1u);
   f.page->controlAs<QComboBox>(L::kChannelList)->setCurrentIndex(2);
   Click(*f.page, L::kGetButton);
   EXPECT_EQ(f.harness.services.sent.back().payload, Bytes{2});
+  const auto before = f.Pids();
   // One byte short of key and bitmap: ignored, the wait ends.
   Bytes reply(PidFilterBitmap::kSize, 0xFF);
   reply[0] = 2;
   f.harness.Reply(*f.page, 0x37, reply);
   EXPECT_FALSE(f.page->isBusy());
-  EXPECT_TRUE(f.page->rows().empty());
+  EXPECT_EQ(f.Pids(), before);
 }
 
 TEST(MuxPidForwardPage, TheTwoHundredAndFirstEntryIsRefused) {
