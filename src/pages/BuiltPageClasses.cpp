@@ -11,6 +11,10 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CQamBaseView",
     "CmuxQAM",
     // mux
+    "CMuxChannelView",
+    "CMuxPidFilterView",
+    "CMuxPidForwardView",
+    "CMuxPidForwardView1",
     // encoder
     "CEncoderPublicView",
     "CEncoderVideoView",

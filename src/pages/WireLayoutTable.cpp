@@ -8,6 +8,12 @@
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
+#include "pages/mux/MuxInputCaList.h"
+#include "pages/mux/PidFilterBitmap.h"
+#include "pages/mux/PidPassthroughChunked.h"
+#include "pages/mux/PidPassthroughTable.h"
+#include "pages/mux/ProgramRecord.h"
+#include "pages/mux/TranscoderProgramRecord.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -45,6 +51,20 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SdEncoderBlocks::StatusLayout(),
       &IpOutputRecord::RecordsLayout(),
       &IpOutputRecord::CompactLayout(),
+      &ProgramRecord::Layout(),
+      &ProgramRecord::InputProgramLayout(),
+      &ProgramRecord::OutputProgramLayout(),
+      &ProgramRecord::OutputProgramLayoutAB(),
+      &TranscoderProgramRecord::Layout(),
+      &TranscoderProgramRecord::InputProgramLayout(),
+      &TranscoderProgramRecord::OutputProgramLayout(),
+      &MuxInputCaList::Layout(),
+      &PidFilterBitmap::Layout(),
+      &PidFilterBitmap::KeyedLayout(),
+      &PidPassthroughTable::Layout(),
+      &PidPassthroughTable::KeyedLayout(),
+      &PidPassthroughChunked::Layout(),
+      &PidPassthroughChunked::Layout102(),
   };
   return kLayouts;
 }

@@ -12,6 +12,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimTransferBehaviours,
     RegisterSimModulatorBehaviours,
     RegisterSimEncoderBehaviours,
+    RegisterSimMuxBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

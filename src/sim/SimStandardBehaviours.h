@@ -10,6 +10,7 @@ void RegisterSimTransferBehaviours(SimBehaviourTable& table);  // configuration 
 void RegisterSimSettingsStore(SimBehaviourTable& table);       // page commands: write stores, read returns
 void RegisterSimModulatorBehaviours(SimBehaviourTable& table);  // QAM, QPSK and multiplexing QAM modulator settings
 void RegisterSimEncoderBehaviours(SimBehaviourTable& table);    // encoder output parameters and status
+void RegisterSimMuxBehaviours(SimBehaviourTable& table);  // multiplexer programs, output selection, PID tables
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write

@@ -104,6 +104,7 @@ std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const Devic
   Deliver(device, code, payload);
   Press(QStringLiteral("Get"));
   Press(QStringLiteral("Set"));
+  Press(QStringLiteral("Refresh"));  // pages whose read is a refresh (the multiplex trees)
   EndAnyWait(device);
 
   std::vector<SentFrame> frames;

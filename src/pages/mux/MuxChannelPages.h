@@ -1,0 +1,6 @@
+#pragma once
+
+class PageRegistry;
+
+// The multiplex channel page and the PID filter and passthrough pages.
+void RegisterMuxChannelPages(PageRegistry& registry);
