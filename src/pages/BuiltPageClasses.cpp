@@ -11,6 +11,11 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CQamBaseView",
     "CmuxQAM",
     // mux
+    // receiver
+    "CDVBSSystemView",
+    "CDVBSMonitorView",
+    "Cdvbs2_8xTuner",
+    "CDVBS2signalMonitor",
 };
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
+#include "pages/receiver/DvbsMonitorStatus.h"
+#include "pages/receiver/GatewayMonitorStatus.h"
+#include "pages/receiver/MultiStandardTuners.h"
+#include "pages/receiver/TunerInputRecord.h"
+#include "pages/receiver/TunerInputs.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -22,6 +27,17 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SasMuxProgramRecord::Layout(),
       &SasMuxProgramRecord::InputProgramLayout(),
       &SasQam16ProgramRecord::Layout(),
+      &TunerInputRecord::Layout(),
+      &TunerInputs::Layout4(),
+      &TunerInputs::Layout6(),
+      &TunerInputs::Layout8(),
+      &TunerInputs::Layout16(),
+      &DvbsMonitorStatus::Layout4(),
+      &DvbsMonitorStatus::Layout8(),
+      &DvbsMonitorStatus::Layout16(),
+      &MultiStandardTuners::Layout(),
+      &GatewayMonitorStatus::Layout(),
+      &PhysicalChannelMap::Layout(),
   };
   return kLayouts;
 }
