@@ -16,6 +16,9 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CDVBSMonitorView",
     "Cdvbs2_8xTuner",
     "CDVBS2signalMonitor",
+    "CCAMIRD_INPUT",
+    "CIRD_CAM_decoder",
+    "CCAMIRDView",
 };
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
+#include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiDecoder.h"
+#include "pages/receiver/CiProgramRecord.h"
+#include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
 #include "pages/receiver/MultiStandardTuners.h"
@@ -38,6 +42,14 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &MultiStandardTuners::Layout(),
       &GatewayMonitorStatus::Layout(),
       &PhysicalChannelMap::Layout(),
+      &CiSource::SettingsLayout(),
+      &CiSource::Layout(),
+      &CiSource::StatusLayout(),
+      &CiDecoder::SettingsLayout(),
+      &CiDecoder::Layout(),
+      &CiProgramRecord::Layout(),
+      &CiAnalysis::OutputLayout(),
+      &CiAnalysis::ProgramLayout(),
   };
   return kLayouts;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiDecoder.h"
+#include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
 #include "pages/receiver/MultiStandardTuners.h"
@@ -156,6 +159,159 @@ void RegisterRecordByLayout(SimBehaviourTable& table, std::uint16_t typeCode, co
   });
 }
 
+// The CI receiver on a DVB-S source: 12.640 GHz on a 10.600 GHz LNB,
+// 22.000 MS/s, vertical, 22 kHz on; IP input 239.1.1.1:1234 multicast.
+std::vector<std::uint8_t> CiSourceDefaults() {
+  namespace C = CiSource;
+  WireRecord record(C::Layout());
+  const auto set = [&](const WireField& f, std::uint32_t v) { record.Set(C::SourceField(f), v); };
+  record.Set(C::kInputType, C::kSatellite);
+  set(C::kLnbFrequency, 10600000);
+  set(C::kFrequency, 12640000);
+  set(C::kSymbolRate, 22000);
+  set(C::kMode, 1);
+  set(C::kOption, 1);
+  const std::uint8_t ip[] = {239, 1, 1, 1};
+  record.SetBytes(C::SourceField(C::kInputIp), ip);
+  set(C::kInputPort, 1234);
+  set(C::kCasting, 1);
+  return record.Encode();
+}
+
+std::vector<std::uint8_t> CiStatusReply(unsigned tick) {
+  std::vector<std::uint8_t> p(95, 0);
+  p[0] = CiSource::kSatellite;
+  p[1] = 3;
+  const std::uint32_t kbps = 38000 + (tick % 10) * 150;
+  for (int i = 0; i < 4; ++i) p[2 + std::size_t(i)] = std::uint8_t(kbps >> (8 * i));
+  p[6] = 0x45;  // status, tuner locked, a CAM in slot 1
+  p[7] = std::uint8_t(80 + tick % 10);
+  const std::int32_t level = 1050 + std::int32_t(tick % 7) * 13;
+  for (int i = 0; i < 4; ++i) p[9 + std::size_t(i)] = std::uint8_t(std::uint32_t(level) >> (8 * i));
+  p[40] = 0x21;
+  p[41] = 0x43;
+  const char cam[] = "Conax CAM";
+  std::copy(std::begin(cam), std::end(cam) - 1, p.begin() + 45);
+  return p;
+}
+
+// 0x73: the counts, the stored settings, then the names of the three
+// programs of the source.
+void AnswerDecoderRead(const SimRecord& record, SimDeviceState& state, SimReplies& out) {
+  std::vector<std::uint8_t> p = {3, 2};
+  const auto settings = SimRecordPayload(state, record);
+  p.insert(p.end(), settings.begin(), settings.end());
+  for (const std::string name : {"News 24", "Sport HD", "Cinema"}) {
+    p.push_back(std::uint8_t(name.size()));
+    p.insert(p.end(), name.begin(), name.end());
+  }
+  out.Reply(CiDecoder::kReadCommand, 1, 1, std::move(p));
+}
+
+namespace A = CiAnalysis;
+
+// The CI receiver's sources: DVB-S/S2 (2) carries three programs, DVB-ASI
+// (1) and the others have no input, TS IP (4) does not exist.
+std::uint8_t SourceState(std::uint8_t source) { return source == 2 ? 1 : source == 4 ? 255 : 0; }
+constexpr std::size_t kSimPrograms = 3;
+
+std::vector<std::uint8_t> ProgramRecord(std::size_t index) {
+  std::vector<std::uint8_t> r(CiProgramRecord::kSize, 0);
+  r[0] = index == 2 ? 1 : 0;  // the scrambled one goes to CI-1
+  if (index == 2) {
+    const std::uint8_t name[] = {0x11, 0x4E, 0x2D, 0x65, 0x87};  // two-byte text
+    std::copy(std::begin(name), std::end(name), r.begin() + 1);
+  } else {
+    const std::string name = index == 1 ? "News 24" : "Cinema";
+    std::copy(name.begin(), name.end(), r.begin() + 1);
+  }
+  const auto put16 = [&](std::size_t at, unsigned v) {
+    r[at] = std::uint8_t(v);
+    r[at + 1] = std::uint8_t(v >> 8);
+  };
+  put16(67, 0x100 + unsigned(index));
+  put16(71, 0x1000 + unsigned(index) * 0x10);
+  put16(73, 0x100 + unsigned(index) * 0x10);
+  r[77] = 2;
+  r[78] = 2;  // MPEG2 video
+  put16(79, 0x100 + unsigned(index) * 0x10);
+  r[78 + 48] = 4;  // MPEG2 audio
+  put16(79 + 48, 0x101 + unsigned(index) * 0x10);
+  if (index == 2) {
+    r[78 + 5] = 1;  // the video stream's CA entry
+    put16(78 + 6, 0x0B00);
+    put16(78 + 8, 0x1802);
+    r[1614] = 1;
+    put16(1615, 0x0B00);
+    put16(1617, 0x1801);
+    r[1833] = 1;
+  }
+  return r;
+}
+
+void RegisterCiPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
+  table.Register(typeCode, A::kProbe, [](SimDeviceState&, const SimRequest& request, SimReplies& out) {
+    if (request.payload.empty()) return;
+    out.Reply(A::kProbe, 1, 1, {request.payload[0], SourceState(request.payload[0])});
+  });
+  table.Register(typeCode, A::kCat, [](SimDeviceState&, const SimRequest& request, SimReplies& out) {
+    if (request.payload.empty()) return;
+    const bool input = SourceState(request.payload[0]) == 1;
+    std::vector<std::uint8_t> p = {request.payload[0], std::uint8_t(input ? 1 : 0)};
+    if (input) p.insert(p.end(), {0x00, 0x0B, 0xF0, 0x1F});  // 0B00 / 1FF0
+    out.Reply(A::kCat, 1, 1, std::move(p));
+  });
+  table.RegisterRead(typeCode, A::OutputLayout(), [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (auto stored = state.settings.Stored(A::kOperate, request.payload)) {
+      const auto& s = *stored;
+      if (s.size() >= A::kOutputSize) {
+        out.Reply(A::kOutput, 1, 1, std::vector<std::uint8_t>(s.end() - std::ptrdiff_t(A::kOutputSize), s.end()));
+        return;
+      }
+    }
+    std::vector<std::uint8_t> p(A::kOutputSize, 0);
+    p[0] = 0x01;  // TS ID 1, network 1, port 5000, 38.000 Mbit/s
+    p[2] = 0x01;
+    p[4] = 0x88;
+    p[5] = 0x13;
+    const std::uint32_t kbps = 38000;
+    for (int i = 0; i < 4; ++i) p[6 + std::size_t(i)] = std::uint8_t(kbps >> (8 * i));
+    out.Reply(A::kOutput, 1, 1, std::move(p));
+  });
+  table.RegisterRead(typeCode, A::ProgramLayout(), [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    const std::uint8_t source = request.payload[0], index = request.payload[1];
+    if (SourceState(source) != 1 || index < 1 || index > kSimPrograms) {
+      out.Reply(A::kProgram, 1, 1, {source, index, 0});
+      return;
+    }
+    std::vector<std::uint8_t> record = ProgramRecord(index);
+    const std::uint8_t key[] = {source, index};
+    if (auto stored = state.settings.Stored(A::kServiceId, key)) record = *stored;
+    if (auto ops = state.settings.Stored(A::kOperate, std::span(key, 1)); ops && ops->size() >= 2u + index)
+      record[0] = (*ops)[1 + index];
+    std::vector<std::uint8_t> p = {source, index, std::uint8_t(kSimPrograms)};
+    p.insert(p.end(), record.begin(), record.end());
+    out.Reply(A::kProgram, 1, 1, std::move(p));
+  });
+  // Writes go to the source of the last analysis (DVB-S/S2 here).
+  table.Register(typeCode, A::kOperate, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    const std::uint8_t source[] = {2};
+    state.settings.Write(A::kOperate, source, request.payload);
+    out.Reply(A::kOperate, 1, 1, {});
+  });
+  table.Register(typeCode, A::kServiceId, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    const auto& p = request.payload;
+    if (p.size() != 2 + CiProgramRecord::kSize) return;
+    const std::uint8_t key[] = {2, p[1]};
+    state.settings.Write(A::kServiceId, key, p.subspan(2));
+    out.Reply(A::kServiceId, 1, 1, {});
+  });
+  table.Register(typeCode, A::kChooseSource, [](SimDeviceState&, const SimRequest& request, SimReplies& out) {
+    if (request.payload.empty()) return;
+    out.Reply(A::kChooseSource, 1, 1, {request.payload[0], std::uint8_t(SourceState(request.payload[0]) == 255 ? 0 : 1)});
+  });
+}
+
 }  // namespace
 
 void RegisterSimReceiverBehaviours(SimBehaviourTable& table) {
@@ -178,4 +334,23 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table) {
                                    GatewayMonitorReply(type.channels, Tick()));
                        });
   }
+  for (std::uint16_t typeCode : {std::uint16_t(0x5106), std::uint16_t(0x5176)}) {
+    RegisterRecordByLayout(table, typeCode, SimRecordOf(CiSource::Layout(), CiSourceDefaults()));
+    table.RegisterRead(typeCode, CiSource::kStatusCommand, {}, [](SimDeviceState&, const SimRequest&, SimReplies& out) {
+      out.Reply(CiSource::kStatusCommand, 1, 1, CiStatusReply(Tick()));
+    });
+  }
+  // Settings stored under no request, so every channel's read answers them.
+  std::vector<std::uint8_t> decoder(CiDecoder::kSettingsSize, 0);
+  decoder[1] = 6;
+  decoder[2] = 1;
+  decoder[4] = decoder[5] = decoder[6] = 50;
+  decoder[8] = 3;
+  decoder[10] = 100;
+  const SimRecord settings = SimRecordOf(CiDecoder::Layout(), decoder, {}, {});
+  table.RegisterRecord(0x5106, settings);
+  table.RegisterRead(0x5106, CiDecoder::Layout(), [settings](SimDeviceState& state, const SimRequest&, SimReplies& out) {
+    AnswerDecoderRead(settings, state, out);
+  });
+  RegisterCiPrograms(table, 0x5106);
 }

@@ -2,5 +2,5 @@
 
 class PageRegistry;
 
-// The receiver family's page classes: tuner inputs and signal monitors.
+// The receiver family's page classes: tuner inputs, signal monitors, CI receivers.
 void RegisterReceiverPages(PageRegistry& registry);

@@ -12,7 +12,9 @@
 #include "link/LinkFrame.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/StatusIndicator.h"
+#include "pages/receiver/CDVBS2signalMonitor.h"
 #include "pages/receiver/CDVBSMonitorView.h"
+#include "pages/receiver/Cdvbs2_8xTuner.h"
 #include "pages/receiver/CDVBSSystemView.h"
 #include "pages/receiver/TunerInputs.h"
 
@@ -194,6 +196,75 @@ TEST_F(TunerPagesTest, SixteenChannelMonitorDrawsHighLevelsAtTheBarsEnd) {
   EXPECT_EQ(Text(*page, M::kLevelText), "33.00db");
   EXPECT_FALSE(page->control(M::kLevelText + 15)->isHidden());
   EXPECT_TRUE(page->control(M::kBitrateText)->isHidden());
+}
+
+TEST_F(TunerPagesTest, GatewayMonitorMapsOutputsAndKeepsBitrateExtremes) {
+  using G = CDVBS2signalMonitor;
+  auto page = Bound<G>(0);
+  EXPECT_EQ(Commands(), (std::vector<std::uint8_t>{LinkFrame::kVersion, 0x33}));
+  Reply(*page, 0x33, {7, 6, 5, 4, 3, 2, 1, 0});
+  EXPECT_EQ(page->controlAs<ListCombo>(G::kPhysicsCombo)->currentText(), "8");
+  page->controlAs<ListCombo>(G::kPhysicsCombo + 7)->setWireValue(15);
+  Click(*page, G::kSetButton);
+  EXPECT_EQ(services.sent.back().command, 0x34);
+  EXPECT_EQ(services.sent.back().payload, (Bytes{7, 6, 5, 4, 3, 2, 1, 15}));
+  Reply(*page, 0x34, {});
+
+  const auto status = [](std::uint16_t kbps) {
+    Bytes p(70, 0);
+    p[0] = 0x01;
+    p[2] = 91;
+    p[3] = 5;
+    p[4] = std::uint8_t(kbps);
+    p[5] = std::uint8_t(kbps >> 8);
+    return p;
+  };
+  for (std::uint16_t kbps : {30000, 28500, 31250}) Reply(*page, 0x72, status(kbps), 8);
+  EXPECT_EQ(Text(*page, G::kQualityText), "91.05%");
+  EXPECT_EQ(Text(*page, G::kBitrateText), "31.250");
+  EXPECT_EQ(Text(*page, G::kMinText), "28.500");
+  EXPECT_EQ(Text(*page, G::kMaxText), "31.250");
+  EXPECT_TRUE(page->control(G::kQualityText + 8)->isHidden());
+  Reply(*page, 0x72, status(30000), 16);
+  EXPECT_FALSE(page->control(G::kQualityText + 8)->isHidden());
+}
+
+TEST_F(TunerPagesTest, GatewayTunerRowsShowTheirStandardsFields) {
+  using T = Cdvbs2_8xTuner;
+  auto page = Bound<T>(0);
+  EXPECT_EQ(Commands(), (std::vector<std::uint8_t>{0x70}));
+  Bytes reply(600, 0);
+  reply[0] = 8;
+  for (std::size_t k = 0; k < 16; ++k) {
+    const std::size_t at = 8 + 37 * k;
+    reply[at + 4] = 0x90;  // 474.000 MHz
+    reply[at + 5] = 0x3B;
+    reply[at + 6] = 0x07;
+    reply[at + 8] = 0xDB;  // 6.875 MS/s
+    reply[at + 9] = 0x1A;
+    reply[at + 29] = std::uint8_t(k % 3);
+  }
+  reply[8] = 0xF0;  // tuner 1's LNB 9750.000
+  reply[9] = 0xC5;
+  reply[10] = 0x94;
+  Reply(*page, 0x70, reply);
+  EXPECT_EQ(page->tunerCount(), 8u);
+  EXPECT_TRUE(page->control(T::kChannelTabs)->isHidden());
+  EXPECT_FALSE(page->control(T::kLnbEdit)->isHidden());
+  EXPECT_TRUE(page->control(T::kLnbEdit + 1)->isHidden());
+  EXPECT_FALSE(page->control(T::kModulationCombo + 1)->isHidden());
+  EXPECT_FALSE(page->control(T::kBandwidthCombo + 2)->isHidden());
+  Type(*page, T::kFrequencyEdit + 4, "522");
+  Click(*page, T::kSetButton);
+  ASSERT_EQ(services.sent.back().command, 0x71);
+  Bytes expected = reply;
+  expected[8 + 37 * 4 + 4] = 0x10;  // 522000 kHz = 0x07F710
+  expected[8 + 37 * 4 + 5] = 0xF7;
+  EXPECT_EQ(services.sent.back().payload, expected);
+  Reply(*page, 0x71, {});
+  Type(*page, T::kFrequencyEdit + 5, "");
+  Click(*page, T::kSetButton);
+  EXPECT_EQ(services.prompts.messages().join("|").toStdString(), "parameter can not empty 1!");
 }
 
 }  // namespace
