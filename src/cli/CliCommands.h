@@ -10,3 +10,4 @@ void RegisterPsiCommands(CLI::App& app);
 void RegisterPageCommands(CLI::App& app);
 void RegisterConfigCommands(CLI::App& app);
 void RegisterPidCommands(CLI::App& app);
+void RegisterReceiverCommands(CLI::App& app);

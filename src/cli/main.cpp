@@ -16,6 +16,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterPageCommands,
     RegisterConfigCommands,
     RegisterPidCommands,
+    RegisterReceiverCommands,
 };
 
 }  // namespace

@@ -21,6 +21,14 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CEncoderAudioView",
     "CEncoderSystemView",
     "CEncoderIPOutView",
+    // receiver
+    "CDVBSSystemView",
+    "CDVBSMonitorView",
+    "Cdvbs2_8xTuner",
+    "CDVBS2signalMonitor",
+    "CCAMIRD_INPUT",
+    "CIRD_CAM_decoder",
+    "CCAMIRDView",
 };
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include "pages/framework/PageRegistry.h"
 #include "pages/modulator/ModulatorPages.h"
 #include "pages/mux/MuxPages.h"
+#include "pages/receiver/ReceiverPages.h"
 
 // Each page family registers its classes here, one line per family.
 void RegisterBuiltPages(PageRegistry& registry) {
   RegisterModulatorPages(registry);
   RegisterMuxPages(registry);
   RegisterEncoderPages(registry);
+  RegisterReceiverPages(registry);
 }

@@ -14,6 +14,15 @@
 #include "pages/mux/PidPassthroughTable.h"
 #include "pages/mux/ProgramRecord.h"
 #include "pages/mux/TranscoderProgramRecord.h"
+#include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiDecoder.h"
+#include "pages/receiver/CiProgramRecord.h"
+#include "pages/receiver/CiSource.h"
+#include "pages/receiver/DvbsMonitorStatus.h"
+#include "pages/receiver/GatewayMonitorStatus.h"
+#include "pages/receiver/MultiStandardTuners.h"
+#include "pages/receiver/TunerInputRecord.h"
+#include "pages/receiver/TunerInputs.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -65,6 +74,25 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &PidPassthroughTable::KeyedLayout(),
       &PidPassthroughChunked::Layout(),
       &PidPassthroughChunked::Layout102(),
+      &TunerInputRecord::Layout(),
+      &TunerInputs::Layout4(),
+      &TunerInputs::Layout6(),
+      &TunerInputs::Layout8(),
+      &TunerInputs::Layout16(),
+      &DvbsMonitorStatus::Layout4(),
+      &DvbsMonitorStatus::Layout8(),
+      &DvbsMonitorStatus::Layout16(),
+      &MultiStandardTuners::Layout(),
+      &GatewayMonitorStatus::Layout(),
+      &PhysicalChannelMap::Layout(),
+      &CiSource::SettingsLayout(),
+      &CiSource::Layout(),
+      &CiSource::StatusLayout(),
+      &CiDecoder::SettingsLayout(),
+      &CiDecoder::Layout(),
+      &CiProgramRecord::Layout(),
+      &CiAnalysis::OutputLayout(),
+      &CiAnalysis::ProgramLayout(),
   };
   return kLayouts;
 }

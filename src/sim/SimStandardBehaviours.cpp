@@ -13,6 +13,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimModulatorBehaviours,
     RegisterSimEncoderBehaviours,
     RegisterSimMuxBehaviours,
+    RegisterSimReceiverBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

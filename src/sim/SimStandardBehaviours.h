@@ -11,6 +11,7 @@ void RegisterSimSettingsStore(SimBehaviourTable& table);       // page commands:
 void RegisterSimModulatorBehaviours(SimBehaviourTable& table);  // QAM, QPSK and multiplexing QAM modulator settings
 void RegisterSimEncoderBehaviours(SimBehaviourTable& table);    // encoder output parameters and status
 void RegisterSimMuxBehaviours(SimBehaviourTable& table);  // multiplexer programs, output selection, PID tables
+void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs and signal monitors
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -84,6 +85,18 @@ void PageSweeper::Press(const QString& prefix) {
   }
 }
 
+void PageSweeper::TickTimers() {
+  // Status pages have no buttons: one tick of each running timer stands in
+  // for the operator watching a poll period go by.
+  EndAnyWait(page_.boundDevice());
+  std::vector<QPointer<QTimer>> timers;
+  for (QTimer* timer : page_.findChildren<QTimer*>())
+    if (timer->isActive()) timers.emplace_back(timer);
+  for (const auto& timer : timers)
+    if (timer) QMetaObject::invokeMethod(timer, "timeout");
+  QCoreApplication::processEvents();
+}
+
 void PageSweeper::Deliver(const DevicePtr& device, std::uint8_t code, const std::vector<std::uint8_t>& payload) {
   const auto frame = Frame(device->typeCode, code, payload);
   page_.DeliverReply(device, ReplyView(frame.get(), LinkFrame::kHeaderSize + payload.size()));
@@ -105,6 +118,7 @@ std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const Devic
   Press(QStringLiteral("Get"));
   Press(QStringLiteral("Set"));
   Press(QStringLiteral("Refresh"));  // pages whose read is a refresh (the multiplex trees)
+  TickTimers();
   EndAnyWait(device);
 
   std::vector<SentFrame> frames;

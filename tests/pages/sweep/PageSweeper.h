@@ -47,6 +47,8 @@ class PageSweeper {
                             std::size_t primeLength, std::uint8_t code, const std::vector<std::uint8_t>& payload);
   void EndAnyWait(const DevicePtr& device);
   void Press(const QString& prefix);
+  // One tick of every running page timer: what a status page polls with.
+  void TickTimers();
 
   CFormTemplateView& page_;
   FakePageServices& services_;

@@ -1,0 +1,6 @@
+#pragma once
+
+class PageRegistry;
+
+// The receiver family's page classes: tuner inputs, signal monitors, CI receivers.
+void RegisterReceiverPages(PageRegistry& registry);
