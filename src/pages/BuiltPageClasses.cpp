@@ -11,6 +11,10 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CQamBaseView",
     "CmuxQAM",
     // mux
+    "CMuxMiscView",
+    "CMuxMonitorView",
+    "CpidMonitor",
+    "Cmuxip",
 };
 
 }  // namespace

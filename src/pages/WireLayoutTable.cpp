@@ -4,6 +4,12 @@
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
+#include "pages/mux/AsiMonitorStatus.h"
+#include "pages/mux/MuxOutputSettings.h"
+#include "pages/mux/MuxipCaReply.h"
+#include "pages/mux/MuxOutputSettingsAB.h"
+#include "pages/mux/MuxOutputSettingsMulti.h"
+#include "pages/mux/PidMonitorBitmap.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -22,6 +28,15 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SasMuxProgramRecord::Layout(),
       &SasMuxProgramRecord::InputProgramLayout(),
       &SasQam16ProgramRecord::Layout(),
+      &MuxOutputSettings::Layout(),
+      &MuxOutputSettingsAB::Layout(),
+      &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[0]),
+      &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[1]),
+      &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[2]),
+      &AsiMonitorStatus::Layout(),
+      &AsiMonitorStatus::ABLayout(),
+      &PidMonitorBitmap::Layout(),
+      &MuxipCaReply::Layout(),
   };
   return kLayouts;
 }
