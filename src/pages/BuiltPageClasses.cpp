@@ -12,9 +12,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CmuxQAM",
     // mux
     "CMuxMiscView",
-    "CMuxMonitorView",
     "CpidMonitor",
-    "Cmuxip",
 };
 
 }  // namespace

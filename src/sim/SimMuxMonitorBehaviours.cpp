@@ -93,7 +93,7 @@ struct OutputSettingsType {
   int parameter;  // 0 single, 1 two outputs, else the multi-output variant
 };
 constexpr OutputSettingsType kOutputSettingsTypes[] = {
-    {0x2101, 0}, {0x2103, 0}, {0x2133, 0},  // ASI multiplexer, 6CH and 8CH IRD multiplexers
+    {0x2103, 0}, {0x2133, 0},  // 6CH and 8CH IRD multiplexers
     {0x2102, 1},                            // ASI multiplexer 2-out
     {0x2125, 20}, {0x3105, 20},             // IP gateway (MPTS&Mux), 64IP->4ASI multiplexer
     {0x2143, 39},                           // 16CH IRD multiplexer
@@ -159,8 +159,8 @@ struct MonitorType {
   std::uint8_t locks;
 };
 constexpr MonitorType kMonitorTypes[] = {
-    {0x2101, 0xB7}, {0x2103, 0x3F}, {0x2133, 0xDF}, {0x1401, 0xFF}, {0x4111, 0x03},
-    {0x4101, 0x01}, {0x4122, 0x01}, {0x4107, 0x01}, {0x4109, 0x01}, {0x4106, 0x01},
+    {0x2103, 0x3F}, {0x2133, 0xDF}, {0x1401, 0xFF}, {0x4111, 0x03},
+    {0x4122, 0x01}, {0x4107, 0x01}, {0x4109, 0x01}, {0x4106, 0x01},
 };
 
 Bytes MonitorStatus(const SimDeviceState& state, std::uint8_t locks, unsigned output) {
@@ -256,7 +256,8 @@ Bytes CaReply(const SimDeviceState& state, const MultiInputType& type) {
   return reply;
 }
 
-void RegisterMultiInput(SimBehaviourTable& table, const MultiInputType& type) {
+// Not in the standard table yet: other families answer some of these codes on the same types.
+[[maybe_unused]] void RegisterMultiInput(SimBehaviourTable& table, const MultiInputType& type) {
   const std::uint16_t code = type.typeCode;
   // Requests of another form (another family's page on the same type) go to the settings store.
   table.Register(code, kAnalyse, [type](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
@@ -329,5 +330,4 @@ void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table) {
     out.Reply(P::kReadCommand, 1, 1, PresentPids());
   });
 
-  for (const MultiInputType& type : kMultiInputTypes) RegisterMultiInput(table, type);
 }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include "link/LinkFrame.h"
 #include "pages/framework/CGraghCtrl.h"
@@ -73,6 +74,10 @@ CMuxMonitorView::CMuxMonitorView(PageServices& services, int parameter, QWidget*
     series_[std::size_t(o)] = std::move(series);
   }
   layout->addWidget(graph_, 2, 0, 1, 2);
+  auto* get = new QPushButton(QStringLiteral("Get"), this);
+  RegisterControl(kGetButton, get);
+  connect(get, &QPushButton::clicked, this, [this] { Get(); });
+  layout->addWidget(get, 3, 0, Qt::AlignLeft);
   layout->setRowStretch(2, 1);
   layout->setColumnStretch(2, 1);
   for (MinMaxTracker& tracker : bitrates_) RestartOnBinding(tracker);
@@ -120,6 +125,12 @@ void CMuxMonitorView::hideEvent(QHideEvent* event) {
 }
 
 void CMuxMonitorView::OnStatusPoll() { SendPoll(0); }
+
+void CMuxMonitorView::Get() {
+  // The same conditions as the timer's polls.
+  const DevicePtr& device = boundDevice();
+  if (isShownPage() && device && device->isOnline() && !device->isBusy() && !isBusy()) SendPoll(0);
+}
 
 void CMuxMonitorView::SendPoll(int output) {
   const std::uint8_t request[] = {std::uint8_t(output + 1)};

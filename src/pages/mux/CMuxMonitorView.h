@@ -33,6 +33,7 @@ class CMuxMonitorView : public CFormTemplateView {
     kLockBitrateLabel = 2450,
     kLockLampBase = 2460,  // eight lamps, inputs 1-8
     kGraph = 2470,
+    kGetButton = 1224,
   };
   static int OutputControl(int output, int offset) { return kOutputBase + kOutputStride * output + offset; }
 
@@ -40,6 +41,8 @@ class CMuxMonitorView : public CFormTemplateView {
 
   std::vector<std::uint8_t> HandledReplyCodes() const override;
   bool twoOutputs() const { return pageParameter() == 1; }
+  // Polls at once rather than at the next tick.
+  void Get();
   CGraghCtrl* graph() const { return graph_; }
   const GraphSeries& series(int output) const { return *series_[std::size_t(output)]; }
 

@@ -403,15 +403,17 @@ void Cmuxip::Finish() {
 }
 
 void Cmuxip::OnDeviceResponse(const ReplyView& reply) {
+  if (reply.command() == kStatus) {
+    const auto status = WireRecord::Decode(MultiQamStatus::Layout(), reply);
+    if (!status) return;
+    for (std::size_t k = 0; k < MultiQamStatus::kOutputCount; ++k)
+      bitrates_[k]->setText(QString::fromStdString(
+          FormatThousandths(status->GetElement(MultiQamStatus::kOutputs, k, MultiQamStatus::kBitrate))));
+    return;
+  }
+  // A sequence's replies count only while it waits: a late one changes and sends nothing.
+  if (!isBusy()) return;
   switch (reply.command()) {
-    case kStatus: {
-      const auto status = WireRecord::Decode(MultiQamStatus::Layout(), reply);
-      if (!status) return;
-      for (std::size_t k = 0; k < MultiQamStatus::kOutputCount; ++k)
-        bitrates_[k]->setText(QString::fromStdString(
-            FormatThousandths(status->GetElement(MultiQamStatus::kOutputs, k, MultiQamStatus::kBitrate))));
-      return;
-    }
     case kAnalyse: return OnAnalyseReply(reply);
     case kRead: return OnProgramReply(reply);
     case kSelect: return OnSelectReply(reply);
@@ -424,7 +426,7 @@ void Cmuxip::OnDeviceResponse(const ReplyView& reply) {
       return;  // the base ends the wait
     }
     case kWriteDone:
-      if (isBusy()) Finish();
+      Finish();
       return;
     default: return;
   }

@@ -17,7 +17,7 @@ class MuxMonitorCli : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::pair<const char*, std::uint16_t> devices[] = {
-        {"mux", 0x2101}, {"mux2", 0x2102}, {"scrambler", 0x3101}, {"ird16", 0x2143}};
+        {"mux", 0x2103}, {"mux2", 0x2102}, {"scrambler", 0x3101}, {"ird16", 0x2143}};
     std::uint32_t address = 0x7F004601;
     for (const auto& [name, type] : devices) {
       SimDeviceConfig c;
@@ -84,7 +84,7 @@ TEST_F(MuxMonitorCli, OutputSettingsRoundTripThroughPageGetAndSet) {
   auto get = Run({"page", "get", "--device", "mux", "--layout", "MuxOutputSettings", "--json"});
   ASSERT_EQ(get.exitCode, 0) << get.err;
   auto j = nlohmann::json::parse(get.out);
-  EXPECT_EQ(j["fields"]["tsId"], "2a");
+  EXPECT_EQ(j["fields"]["tsId"], "0x2A");
   EXPECT_EQ(j["fields"]["bitrate"], "40.500");
 
   get = Run({"page", "get", "--device", "mux2", "--layout", "MuxOutputSettingsAB", "--request", "output=2", "--json"});
@@ -105,7 +105,7 @@ TEST_F(MuxMonitorCli, OutputSettingsRoundTripThroughPageGetAndSet) {
   j = nlohmann::json::parse(get.out);
   EXPECT_EQ(j["tail"], true);
   EXPECT_TRUE(j["fields"].contains("inputBitrates[15].bitrate"));
-  EXPECT_EQ(j["fields"]["outputs[1].tsId"], "2");
+  EXPECT_EQ(j["fields"]["outputs[1].tsId"], "0x2");
 }
 
 }  // namespace
