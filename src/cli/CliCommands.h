@@ -11,3 +11,4 @@ void RegisterPageCommands(CLI::App& app);
 void RegisterConfigCommands(CLI::App& app);
 void RegisterPidCommands(CLI::App& app);
 void RegisterReceiverCommands(CLI::App& app);
+void RegisterMonitorCommands(CLI::App& app);

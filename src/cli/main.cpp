@@ -17,6 +17,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterConfigCommands,
     RegisterPidCommands,
     RegisterReceiverCommands,
+    RegisterMonitorCommands,
 };
 
 }  // namespace

@@ -29,6 +29,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRD_INPUT",
     "CIRD_CAM_decoder",
     "CCAMIRDView",
+    "CMuxMiscView",
+    "CpidMonitor",
 };
 
 }  // namespace

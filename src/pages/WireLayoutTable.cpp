@@ -23,6 +23,12 @@
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerInputRecord.h"
 #include "pages/receiver/TunerInputs.h"
+#include "pages/mux/AsiMonitorStatus.h"
+#include "pages/mux/MuxOutputSettings.h"
+#include "pages/mux/MuxipCaReply.h"
+#include "pages/mux/MuxOutputSettingsAB.h"
+#include "pages/mux/MuxOutputSettingsMulti.h"
+#include "pages/mux/PidMonitorBitmap.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -93,6 +99,15 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &CiProgramRecord::Layout(),
       &CiAnalysis::OutputLayout(),
       &CiAnalysis::ProgramLayout(),
+      &MuxOutputSettings::Layout(),
+      &MuxOutputSettingsAB::Layout(),
+      &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[0]),
+      &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[1]),
+      &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[2]),
+      &AsiMonitorStatus::Layout(),
+      &AsiMonitorStatus::ABLayout(),
+      &PidMonitorBitmap::Layout(),
+      &MuxipCaReply::Layout(),
   };
   return kLayouts;
 }

@@ -14,6 +14,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimEncoderBehaviours,
     RegisterSimMuxBehaviours,
     RegisterSimReceiverBehaviours,
+    RegisterSimMuxMonitorBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -12,6 +12,7 @@ void RegisterSimModulatorBehaviours(SimBehaviourTable& table);  // QAM, QPSK and
 void RegisterSimEncoderBehaviours(SimBehaviourTable& table);    // encoder output parameters and status
 void RegisterSimMuxBehaviours(SimBehaviourTable& table);  // multiplexer programs, output selection, PID tables
 void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs and signal monitors
+void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table);  // multiplexer output settings, ASI and PID monitors
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write

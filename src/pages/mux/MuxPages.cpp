@@ -2,8 +2,10 @@
 
 #include "pages/framework/PageRegistry.h"
 #include "pages/mux/MuxChannelPages.h"
+#include "pages/mux/MuxMonitorPages.h"
 
-// One line per page class of the family, as each is built.
+// One line per group of the family's pages, as each is built.
 void RegisterMuxPages(PageRegistry& registry) {
   RegisterMuxChannelPages(registry);
+  RegisterMuxMonitorPages(registry);
 }

@@ -1,0 +1,10 @@
+#include "pages/mux/MuxMonitorPages.h"
+
+#include "pages/framework/PageRegistry.h"
+#include "pages/mux/CMuxMiscView.h"
+#include "pages/mux/CpidMonitor.h"
+
+void RegisterMuxMonitorPages(PageRegistry& registry) {
+  registry.Register("CMuxMiscView", MakePageFactory<CMuxMiscView>());
+  registry.Register("CpidMonitor", MakePageFactory<CpidMonitor>());
+}
