@@ -1,9 +1,14 @@
 #include "wire/WireLayoutRegistry.h"
+#include "pages/modulator/Dtmb4Settings.h"
+#include "pages/modulator/MultiDvbtSettings.h"
+#include "pages/modulator/MultiQamSettings.h"
 #include "pages/modulator/MultiQamStatus.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
+#include "pages/modulator/SingleCarrierSettings.h"
+#include "pages/modulator/TunerSourceSettings.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -17,6 +22,16 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &MuxQamPayload::Layout(),
       &MultiQamStatus::Layout(),
       &Qam16Status::Layout(),
+      &MultiQamSettings::Layout(),
+      &MultiDvbtSettings::Layout(),
+      &SingleCarrierSettings::DtmbLayout(),
+      &SingleCarrierSettings::DvbtLayout(),
+      &SingleCarrierSettings::Dvbt2Layout(),
+      &SingleCarrierSettings::DvbsLayout(),
+      &TunerSourceSettings::Layout(),
+      &TunerSourceSettings::Status::Layout(),
+      &Dtmb4Settings::Layout(),
+      &Dtmb4Settings::Status::Layout(),
       &SasCasEntry::Layout(),
       &SasCaBlock::Layout(),
       &SasMuxProgramRecord::Layout(),

@@ -55,8 +55,16 @@ const WireLayout* CSingleRecordView::LayoutForReply(const ReplyView& reply) cons
 }
 
 void CSingleRecordView::OnDeviceResponse(const ReplyView& reply) {
-  // An empty read reply and the write acknowledgement only end the wait (the base does that).
-  if (reply.command() != lastRead_.layout().readCommand || reply.size() == 0) return;
+  // The write acknowledgement only ends the wait (the base does that).
+  if (reply.command() != lastRead_.layout().readCommand) return;
+  TakeReadReply(reply);
+  // Every read reply, whole, short or empty, is followed by the version request.
+  if (versionAfterRead_) SendCommand(LinkFrame::kVersion);
+}
+
+void CSingleRecordView::TakeReadReply(const ReplyView& reply) {
+  // An empty read reply only ends the wait.
+  if (reply.size() == 0) return;
   const WireLayout* layout = LayoutForReply(reply);
   if (!layout) return;
   auto record = WireRecord::Decode(*layout, reply);
@@ -64,5 +72,4 @@ void CSingleRecordView::OnDeviceResponse(const ReplyView& reply) {
   lastRead_ = *record;
   MarkRead(kRecordRead);
   ShowRecord(lastRead_);
-  if (versionAfterRead_) SendCommand(LinkFrame::kVersion);
 }
