@@ -4,6 +4,7 @@
 #include "pages/modulator/MultiQamSettings.h"
 #include "pages/modulator/MultiQamStatus.h"
 #include "pages/modulator/MuxQamPayload.h"
+#include "pages/modulator/Qam16ModulatorSettings.h"
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
@@ -24,6 +25,7 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &Qam16Status::Layout(),
       &MultiQamSettings::Layout(),
       &MultiDvbtSettings::Layout(),
+      &Qam16ModulatorSettings::Layout(),
       &SingleCarrierSettings::DtmbLayout(),
       &SingleCarrierSettings::DvbtLayout(),
       &SingleCarrierSettings::Dvbt2Layout(),

@@ -12,6 +12,8 @@
 #include "pages/modulator/MultiQamStatus.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/QamModulatorBlock.h"
+#include "pages/modulator/Qam16ModulatorSettings.h"
+#include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamPagePayload.h"
 #include "pages/modulator/SingleCarrierSettings.h"
 #include "pages/modulator/TunerSourceSettings.h"
@@ -324,6 +326,52 @@ std::vector<std::uint8_t> TunerStatusReply() {
   return status.Encode();
 }
 
+// --- 16-channel IP QAM modulator -------------------------------------------
+
+namespace X = Qam16ModulatorSettings;
+constexpr std::uint16_t kQam16Type = 0x4153;
+constexpr std::uint8_t kQam16DefaultModules = 2;
+
+// Two modules; channel c at 474 + 8c MHz, the modules' shared settings as
+// on the four-carrier modulators.
+std::vector<std::uint8_t> Qam16Defaults() {
+  namespace Q = MultiQamSettings;
+  WireRecord record(X::Layout());
+  record.Set(X::kModuleCount, kQam16DefaultModules);
+  for (std::size_t m = 0; m < X::kModules; ++m)
+    for (const auto& [field, value] : FieldValues{{&Q::kSymbolRate, 6875}, {&Q::kConstellation, 2},
+                                                  {&Q::kPower, 95}, {&Q::kInterval, 8}, {&Q::kOutputs, 0x0F}})
+      record.SetElement(X::kModuleBlocks, m, *field, value);
+  for (std::size_t c = 0; c < X::kModules * X::kChannelsPerModule; ++c) {
+    record.SetElement(X::kChannels, c, Q::Rf::kFrequency, 474000 + 8000 * c);
+    record.SetElement(X::kChannels, c, Q::Rf::kTables, kInsertPatBit | kInsertSdtBit | kInsertPmtBit);
+    record.SetElement(X::kChannels, c, Q::Rf::kTsId, c + 1);
+    record.SetElement(X::kChannels, c, Q::Rf::kNetworkId, 1);
+  }
+  return record.Encode();
+}
+
+// The module count a device is configured with replaces the stored one.
+void RegisterQam16Read(SimBehaviourTable& table, const SimRecord& settings) {
+  table.RegisterRead(kQam16Type, settings.readCode, settings.request,
+                     [settings](SimDeviceState& state, const SimRequest&, SimReplies& out) {
+                       std::vector<std::uint8_t> payload = SimRecordReply(state, settings);
+                       const std::uint8_t modules = state.config.channelCount;
+                       if (modules >= 1 && modules <= X::kModules && payload.size() > X::kModuleCount.offset)
+                         payload[X::kModuleCount.offset] = modules;
+                       out.Reply(settings.readCode, 1, 1, std::move(payload));
+                     });
+}
+
+std::vector<std::uint8_t> Qam16StatusReply() {
+  const std::uint64_t tick = StatusTick();
+  WireRecord status(Qam16Status::Layout());
+  status.Set(MultiQamStatus::kLocked, MovingLocks(tick));
+  for (std::size_t c = 0; c < Qam16Status::kChannelCount; ++c)
+    status.SetElement(Qam16Status::kChannels, c, MultiQamStatus::kBitrate, MovingBitrate(tick, c % 4));
+  return status.Encode();
+}
+
 }  // namespace
 
 void RegisterSimModulatorBehaviours(SimBehaviourTable& table) {
@@ -349,6 +397,10 @@ void RegisterSimModulatorBehaviours(SimBehaviourTable& table) {
     RegisterDtmb4Read(table, type, settings);
     RegisterStatus(table, type.typeCode, Dtmb4StatusReply);
   }
+  const SimRecord qam16 = SimRecordOf(X::Layout(), Qam16Defaults());
+  table.RegisterRecord(kQam16Type, qam16);
+  RegisterQam16Read(table, qam16);
+  RegisterStatus(table, kQam16Type, Qam16StatusReply);
   // Both pages of the transmodulators read the long status form.
   for (std::uint16_t typeCode : kTunerSourceTypes) {
     table.RegisterRecord(typeCode, SimRecordOf(U::Layout(), TunerSourceDefaults()));

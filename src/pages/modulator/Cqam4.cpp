@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <algorithm>
 
 #include "pages/framework/FormBuilder.h"
@@ -16,6 +18,8 @@
 #include "pages/modulator/MultiDvbtSettings.h"
 #include "pages/modulator/MultiQamSettings.h"
 #include "pages/modulator/MultiQamStatus.h"
+#include "pages/modulator/Qam16ModulatorSettings.h"
+#include "pages/modulator/Qam16Status.h"
 #include "wire/DecimalText.h"
 #include "wire/ElementField.h"
 #include "wire/FieldEntry.h"
@@ -24,6 +28,7 @@ namespace {
 
 namespace Q = MultiQamSettings;
 namespace T = MultiDvbtSettings;
+namespace X = Qam16ModulatorSettings;
 
 constexpr int kNumberWidth = 90;
 constexpr int kDvbtParameter = 38;
@@ -31,6 +36,7 @@ constexpr int kBitrateParameter = 19;
 constexpr int kSwitchParameter = 17;
 constexpr int kNitOnlyParameter = 34;
 constexpr int kNoTablesParameter = 0;
+constexpr int kSixteenParameter = 102;
 
 // The table boxes in the order the page lays them out, with their bits.
 struct TableBox {
@@ -45,7 +51,13 @@ constexpr TableBox kTableBoxes[] = {{Cqam4::kPatCheck, "PAT", kInsertPatBit},
                                     {Cqam4::kNitCheck, "NIT", kInsertNitBit}};
 
 const WireLayout& LayoutFor(int parameter) {
-  return parameter == kDvbtParameter ? T::Layout() : Q::Layout();
+  return parameter == kDvbtParameter ? T::Layout() : parameter == kSixteenParameter ? X::Layout() : Q::Layout();
+}
+
+// The module count of a 16-channel read reply, or 0 when it is not 1..4.
+int ModuleCountOf(const ReplyView& reply) {
+  const int count = reply.hasAtLeast(X::kModuleCount.end()) ? reply.payload()[X::kModuleCount.offset] : 0;
+  return count >= 1 && count <= int(X::kModules) ? count : 0;
 }
 
 // Values the page's own rules correct on display (and so write back corrected).
@@ -58,8 +70,14 @@ QString FieldMessage(const FieldResult& r) { return QString::fromStdString(r.mes
 }  // namespace
 
 Cqam4::Cqam4(PageServices& services, int parameter, QWidget* parent)
-    : CSingleRecordView(services, parameter, LayoutFor(parameter), kWait15s, parent) {
+    : CSingleRecordView(services, parameter, LayoutFor(parameter), kWait15s, parent), working_(LayoutFor(parameter)) {
   FormBuilder form(this);
+  form.Group(QString());
+  RegisterControl(kModuleTabs + 1, form.currentGroup());
+  tabs_ = new QTabBar(form.currentGroup());
+  RegisterControl(kModuleTabs, tabs_);
+  qobject_cast<QGridLayout*>(form.currentGroup()->layout())->addWidget(tabs_, 0, 0);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
   form.Group(QStringLiteral("Modulator"));
   QWidget* modulatorGroup = form.currentGroup();
   form.Edit(kSymbolRateEdit, QStringLiteral("Symbol:"), 32767, QStringLiteral("Mbps"));
@@ -127,12 +145,13 @@ Cqam4::Cqam4(PageServices& services, int parameter, QWidget* parent)
 }
 
 bool Cqam4::isDvbt() const { return pageParameter() == kDvbtParameter; }
+bool Cqam4::isSixteenChannel() const { return pageParameter() == kSixteenParameter; }
 bool Cqam4::isBitrateOutput() const { return pageParameter() == kBitrateParameter; }
 int Cqam4::shownOutputs() const { return isBitrateOutput() ? 1 : isDvbt() ? 3 : kOutputs; }
 
 bool Cqam4::showsIdentifiers() const {
   switch (pageParameter()) {
-    case 17: case 18: case 19: case 35: case kDvbtParameter: return true;
+    case 17: case 18: case 19: case 35: case kDvbtParameter: case kSixteenParameter: return true;
     default: return false;
   }
 }
@@ -146,7 +165,63 @@ int Cqam4::lockCount() const {
   }
 }
 
-const WireRecordArray& Cqam4::RfArray() const { return isDvbt() ? T::kRf : Q::kRf; }
+WireField Cqam4::BlockField(const WireField& field) const {
+  return isSixteenChannel() ? ElementField(X::kModuleBlocks, std::size_t(tab_), field) : field;
+}
+
+WireField Cqam4::RfField(int output, const WireField& field) const {
+  if (isSixteenChannel())
+    return ElementField(X::kChannels, std::size_t(tab_) * X::kChannelsPerModule + std::size_t(output), field);
+  return ElementField(isDvbt() ? T::kRf : Q::kRf, std::size_t(output), field);
+}
+
+std::vector<std::uint8_t> Cqam4::ReadRequest() const {
+  const auto request = lastRead().layout().request.initial;
+  return {request.begin(), request.end()};
+}
+
+const WireLayout* Cqam4::LayoutForReply(const ReplyView& reply) const {
+  // A module count outside 1..4 keeps the old data.
+  if (isSixteenChannel() && ModuleCountOf(reply) == 0) return nullptr;
+  return &lastRead().layout();
+}
+
+void Cqam4::ClearDeviceData() {
+  CSingleRecordView::ClearDeviceData();
+  working_ = lastRead();
+  SetModuleCount(int(X::kModules));
+}
+
+void Cqam4::SetModuleCount(int count) {
+  {
+    const QSignalBlocker quiet(tabs_);
+    while (tabs_->count() > count) tabs_->removeTab(tabs_->count() - 1);
+    while (tabs_->count() < count)
+      tabs_->addTab(QStringLiteral("Channel %1-%2").arg(4 * tabs_->count() + 1).arg(4 * tabs_->count() + 4));
+    // Fewer modules than the tab shown: back to the first.
+    if (tab_ >= count) tab_ = 0;
+    tabs_->setCurrentIndex(tab_);
+  }
+  for (int k = 0; k < kOutputs; ++k)
+    controlAs<QCheckBox>(kOutputCheck + k)
+        ->setText(QStringLiteral("RF-%1").arg(isSixteenChannel() ? 4 * tab_ + k + 1 : k + 1));
+}
+
+void Cqam4::OnTabChanged(int tab) {
+  if (tab < 0 || tab == tab_) return;
+  // The module left keeps its block whole when its controls are refused; the tab changes anyway.
+  WireRecord edited = working_;
+  if (const QString refusal = Collect(edited); !refusal.isEmpty())
+    ShowMessage(refusal);
+  else
+    working_ = edited;
+  tab_ = tab;
+  SetModuleCount(tabs_->count());
+  ShowBlock(working_);
+  RestartTrackers();
+  for (int k = 0; k < kOutputs; ++k)
+    for (int id : {kMaxEdit, kMinEdit}) controlAs<QLineEdit>(id + k)->setText(QStringLiteral("0"));
+}
 
 std::vector<std::uint8_t> Cqam4::HandledReplyCodes() const {
   auto codes = CSingleRecordView::HandledReplyCodes();
@@ -163,7 +238,9 @@ void Cqam4::ApplyVariant() {
   const auto showRow = [this](int id, bool shown) { ShowFormRow(control(id), shown); };
   showRow(kSymbolRateEdit, !dvbt && !bitrate);
   showRow(kConstellationCombo, !bitrate);
-  showRow(kPowerEdit, !dvbt && !bitrate);
+  showRow(kPowerEdit, !dvbt && !bitrate && !isSixteenChannel());
+  show(kModuleTabs, isSixteenChannel());
+  show(kModuleTabs + 1, isSixteenChannel());
   showRow(kIntervalEdit, !dvbt && !bitrate);
   for (int id : {kGuardIntervalCombo, kFecRateCombo, kTransmodeCombo, kBandwidthCombo}) showRow(id, dvbt);
   for (int id : {kScramblerCombo, kMuxCombo}) showRow(id, pageParameter() == kSwitchParameter);
@@ -204,16 +281,22 @@ void Cqam4::OnDeviceResponse(const ReplyView& reply) {
     ShowStatus(reply);
     return;
   }
+  if (isSixteenChannel() && reply.command() == X::Layout().readCommand &&
+      reply.hasAtLeast(X::Layout().MinimumReplyLength()) && ModuleCountOf(reply) == 0)
+    ShowMessage(QStringLiteral("Module Error"));
   CSingleRecordView::OnDeviceResponse(reply);
 }
 
 void Cqam4::ShowStatus(const ReplyView& reply) {
-  // Only a whole status frame is read.
-  const auto status = WireRecord::Decode(MultiQamStatus::Layout(), reply);
+  // Only a whole status frame is read; the 16-channel form shows the selected module's four.
+  const auto status = WireRecord::Decode(isSixteenChannel() ? Qam16Status::Layout() : MultiQamStatus::Layout(), reply);
   if (!status) return;
   StatusIndicator::ShowBits(locks_, status->Get(MultiQamStatus::kLocked));
   for (int k = 0; k < shownOutputs(); ++k) {
-    const std::uint32_t b = status->GetElement(MultiQamStatus::kOutputs, std::size_t(k), MultiQamStatus::kBitrate);
+    const std::uint32_t b =
+        isSixteenChannel()
+            ? status->GetElement(Qam16Status::kChannels, std::size_t(4 * tab_ + k), MultiQamStatus::kBitrate)
+            : status->GetElement(MultiQamStatus::kOutputs, std::size_t(k), MultiQamStatus::kBitrate);
     MinMaxTracker& tracker = trackers_[std::size_t(k)];
     tracker.Add(b);
     controlAs<QLineEdit>(kRealTimeEdit + k)->setText(QString::fromStdString(FormatThousandths(b)));
@@ -237,11 +320,17 @@ void Cqam4::FillFrequencies() {
 }
 
 void Cqam4::ShowRecord(const WireRecord& record) {
+  working_ = record;
+  if (isSixteenChannel()) SetModuleCount(int(record.Get(X::kModuleCount)));
+  ShowBlock(record);
+}
+
+void Cqam4::ShowBlock(const WireRecord& record) {
   const auto setText = [this](int id, const std::string& text) {
     controlAs<QLineEdit>(id)->setText(QString::fromStdString(text));
   };
   const auto setCombo = [this, &record](int id, const WireField& field) {
-    controlAs<ListCombo>(id)->setWireValue(record.Get(field));
+    controlAs<ListCombo>(id)->setWireValue(record.Get(BlockField(field)));
   };
   std::uint32_t outputs = 0;
   if (isDvbt()) {
@@ -253,17 +342,18 @@ void Cqam4::ShowRecord(const WireRecord& record) {
     setCombo(kFecRateCombo, T::kFecRate);
     setText(kPowerEdit, std::to_string(record.Get(T::kPower)));
   } else {
-    outputs = record.Get(Q::kOutputs);
-    setText(kSymbolRateEdit, FormatThousandths(record.Get(Q::kSymbolRate)));
+    outputs = record.Get(BlockField(Q::kOutputs));
+    setText(kSymbolRateEdit, FormatThousandths(record.Get(BlockField(Q::kSymbolRate))));
     setCombo(kConstellationCombo, Q::kConstellation);
-    setText(kPowerEdit, std::to_string(record.Get(Q::kPower)));
-    setText(kIntervalEdit, std::to_string(record.Get(Q::kInterval)));
-    setCombo(kMuxCombo, Q::kMuxSwitch);
-    setCombo(kScramblerCombo, Q::kScramblerSwitch);
+    setText(kPowerEdit, std::to_string(record.Get(BlockField(Q::kPower))));
+    setText(kIntervalEdit, std::to_string(record.Get(BlockField(Q::kInterval))));
+    if (pageParameter() == kSwitchParameter) {
+      setCombo(kMuxCombo, Q::kMuxSwitch);
+      setCombo(kScramblerCombo, Q::kScramblerSwitch);
+    }
   }
-  const WireRecordArray& rf = RfArray();
   for (int k = 0; k < kOutputs; ++k) {
-    const auto at = [&](const WireField& f) { return record.GetElement(rf, std::size_t(k), f); };
+    const auto at = [&](const WireField& f) { return record.Get(RfField(k, f)); };
     controlAs<QCheckBox>(kOutputCheck + k)->setChecked(outputs & (1u << k));
     setText(kFrequencyEdit + k, FormatThousandths(at(Q::Rf::kFrequency)));
     setText(kAttenuationEdit + k, FormatTenths(at(Q::Rf::kAttenuation)));
@@ -275,7 +365,7 @@ void Cqam4::ShowRecord(const WireRecord& record) {
 }
 
 std::optional<std::vector<std::uint8_t>> Cqam4::BuildPayload() {
-  WireRecord record = lastRead();
+  WireRecord record = working_;
   if (const QString refusal = Collect(record); !refusal.isEmpty()) {
     ShowMessage(refusal);
     return std::nullopt;
@@ -300,10 +390,8 @@ QString Cqam4::Collect(WireRecord& record) const {
     if (high - low > kSpanLimitMhz)
       return QStringLiteral("Error:%1-%2=%3 > %4;Can not set !!!").arg(high).arg(low).arg(high - low).arg(kSpanLimitMhz);
   }
-  const WireRecordArray& rf = RfArray();
   for (int k = 0; k < shown; ++k)
-    if (auto r = ApplyFrequencyText(record, ElementField(rf, std::size_t(k), Q::Rf::kFrequency), text(kFrequencyEdit + k));
-        !r)
+    if (auto r = ApplyFrequencyText(record, RfField(k, Q::Rf::kFrequency), text(kFrequencyEdit + k)); !r)
       return FieldMessage(r);
   if (isDvbt()) {
     combo(kGuardIntervalCombo, T::kGuardInterval);
@@ -312,10 +400,13 @@ QString Cqam4::Collect(WireRecord& record) const {
     combo(kBandwidthCombo, T::kBandwidth);
     combo(kFecRateCombo, T::kFecRate);
   } else if (!isBitrateOutput()) {
-    if (auto r = ApplySymbolRateText(record, Q::kSymbolRate, text(kSymbolRateEdit)); !r) return FieldMessage(r);
-    combo(kConstellationCombo, Q::kConstellation);
-    if (auto r = ApplyFieldEntry(record, Q::kPower, text(kPowerEdit)); !r) return FieldMessage(r);
-    if (auto r = ApplyFieldEntry(record, Q::kInterval, text(kIntervalEdit)); !r) return FieldMessage(r);
+    if (auto r = ApplySymbolRateText(record, BlockField(Q::kSymbolRate), text(kSymbolRateEdit)); !r)
+      return FieldMessage(r);
+    combo(kConstellationCombo, BlockField(Q::kConstellation));
+    // The 16-channel modulator hides the power: it goes back as read.
+    if (!isSixteenChannel())
+      if (auto r = ApplyFieldEntry(record, Q::kPower, text(kPowerEdit)); !r) return FieldMessage(r);
+    if (auto r = ApplyFieldEntry(record, BlockField(Q::kInterval), text(kIntervalEdit)); !r) return FieldMessage(r);
   }
   if (QString refusal = CollectOutputs(record); !refusal.isEmpty()) return refusal;
   if (pageParameter() == kSwitchParameter) {
@@ -326,11 +417,10 @@ QString Cqam4::Collect(WireRecord& record) const {
 }
 
 QString Cqam4::CollectOutputs(WireRecord& record) const {
-  const WireRecordArray& rf = RfArray();
-  const WireField& outputsField = isDvbt() ? T::kOutputs : Q::kOutputs;
+  const WireField outputsField = isDvbt() ? T::kOutputs : BlockField(Q::kOutputs);
   std::uint32_t outputs = record.Get(outputsField);
   for (int k = 0; k < shownOutputs(); ++k) {
-    const auto field = [&](const WireField& f) { return ElementField(rf, std::size_t(k), f); };
+    const auto field = [&](const WireField& f) { return RfField(k, f); };
     if (!isBitrateOutput()) {
       if (auto r = ApplyAttenuationText(record, field(Q::Rf::kAttenuation),
                                         controlAs<QLineEdit>(kAttenuationEdit + k)->text().toStdString());

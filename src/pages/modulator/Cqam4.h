@@ -4,15 +4,16 @@
 #include "pages/framework/CSingleRecordView.h"
 #include "pages/framework/MinMaxTracker.h"
 
+class QTabBar;
 class StatusIndicator;
-struct WireRecordArray;
 
 // "Modulator" tab (the "Output" tab of the multiplexing scrambler) of the
 // devices with several RF outputs in one box: four QAM carriers sharing one
 // symbol rate, or three DVB-T carriers (page parameter 38). The page
 // parameter selects what is shown; the record is read with 0x33 and written
 // with 0x34, and while the page is shown a 0x40 status poll every 2 s fills
-// the real-time bitrates, their MIN and MAX and the input lock lamps.
+// the real-time bitrates, their MIN and MAX and the input lock lamps. The
+// 16-channel modulator (parameter 102) shows one tab per module of four.
 class Cqam4 : public CSingleRecordView {
   Q_OBJECT
 
@@ -57,12 +58,15 @@ class Cqam4 : public CSingleRecordView {
     kGetButton = 1224,
     kLockGroup = 1230,
     kLockIndicator = 1240,
+    kModuleTabs = 1250,
   };
 
   Cqam4(PageServices& services, int parameter, QWidget* parent = nullptr);
 
   std::vector<std::uint8_t> HandledReplyCodes() const override;
   bool isDvbt() const;
+  bool isSixteenChannel() const;
+  int moduleTab() const { return tab_; }
   bool isBitrateOutput() const;
   // Outputs the variant shows and writes; the others go back as read.
   int shownOutputs() const;
@@ -73,6 +77,9 @@ class Cqam4 : public CSingleRecordView {
   void OnInitialUpdate() override;
   void OnDeviceResponse(const ReplyView& reply) override;
   void OnStatusPoll() override;
+  std::vector<std::uint8_t> ReadRequest() const override;
+  const WireLayout* LayoutForReply(const ReplyView& reply) const override;
+  void ClearDeviceData() override;
   void ShowRecord(const WireRecord& record) override;
   std::optional<std::vector<std::uint8_t>> BuildPayload() override;
 
@@ -81,11 +88,20 @@ class Cqam4 : public CSingleRecordView {
   void ShowStatus(const ReplyView& reply);
   void RestartTrackers();
   void FillFrequencies();
-  const WireRecordArray& RfArray() const;
+  // A field of the shared settings (of the selected module's block in the
+  // 16-channel variant), and one of output k's entry.
+  WireField BlockField(const WireField& field) const;
+  WireField RfField(int output, const WireField& field) const;
+  void SetModuleCount(int count);
+  void OnTabChanged(int tab);
+  void ShowBlock(const WireRecord& record);
   // The first refusal of the controls, in the page's order; empty when the record took them.
   QString Collect(WireRecord& record) const;
   QString CollectOutputs(WireRecord& record) const;
 
   std::array<MinMaxTracker, kOutputs> trackers_;
   std::array<StatusIndicator*, kLocks> locks_{};
+  WireRecord working_;  // the record with the edits of modules left by tab
+  QTabBar* tabs_ = nullptr;
+  int tab_ = 0;
 };

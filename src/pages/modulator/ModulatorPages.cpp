@@ -7,7 +7,6 @@
 #include "pages/modulator/Cdtmb4.h"
 #include "pages/modulator/Cqam4.h"
 #include "pages/modulator/Ctuner2qam.h"
-#include "pages/framework/CUnbuiltPageView.h"
 
 void RegisterModulatorPages(PageRegistry& registry) {
   registry.Register("CQamBaseView", MakePageFactory<CQamBaseView>());
@@ -15,9 +14,5 @@ void RegisterModulatorPages(PageRegistry& registry) {
   registry.Register("CDVBTView", MakePageFactory<CDVBTView>());
   registry.Register("Cdtmb4", MakePageFactory<Cdtmb4>());
   registry.Register("Ctuner2qam", MakePageFactory<Ctuner2qam>());
-  registry.Register("Cqam4", [](PageServices& services, int parameter, QWidget* parent) -> CFormTemplateView* {
-    // The sixteen-channel variant is not built yet.
-    if (parameter == 102) return new CUnbuiltPageView(services, parameter, QStringLiteral("Cqam4"), parent);
-    return new Cqam4(services, parameter, parent);
-  });
+  registry.Register("Cqam4", MakePageFactory<Cqam4>());
 }

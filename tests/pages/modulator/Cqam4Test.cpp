@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QLabel>
+#include <QTabBar>
 
 #include "ModulatorPageFixture.h"
 #include "pages/framework/StatusIndicator.h"
@@ -288,6 +290,88 @@ TEST_F(Cqam4Test, ConstellationOutsideTheListStaysUnselectedAndGoesBack) {
   EXPECT_EQ(Combo(*page, C::kConstellationCombo)->currentIndex(), -1);
   Click(*page, C::kSetButton);
   EXPECT_EQ(LastSent(0x34), reply);
+}
+
+// A 588-byte 16-channel read reply: header 0x5A, `modules`, six more header
+// bytes; module m at 6.875 MS/s, interval 8; channel c at 474 + 8c MHz,
+// TS ID c + 1; patterned kept bytes.
+Bytes Qam16Reply(std::uint8_t modules) {
+  Bytes b(588);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::uint8_t(0x20 + i % 23);
+  b[0] = 0x5A;
+  b[1] = modules;
+  for (std::size_t m = 0; m < 4; ++m) {
+    const std::size_t block = 8 + 145 * m;
+    Put(b, block, 6875, 2);
+    b[block + 2] = 2;
+    b[block + 4] = 8;
+    b[block + 5] = 0x0F;
+    for (std::size_t c = 0; c < 4; ++c) {
+      const std::size_t at = block + 6 + 26 * c;
+      Put(b, at, 474000 + 8000 * std::uint32_t(4 * m + c), 4);
+      b[at + 4] = 10;
+      b[at + 5] = 0x0B;
+      Put(b, at + 6, std::uint32_t(4 * m + c + 1), 2);
+    }
+  }
+  return b;
+}
+
+TEST_F(Cqam4Test, SixteenChannelsShowOneTabPerModule) {
+  auto page = Bound<Cqam4>(102);
+  ASSERT_EQ(services.sent.size(), 1u);
+  EXPECT_EQ(services.sent[0].payload, Bytes(8, 0));
+  const Bytes reply = Qam16Reply(2);
+  Reply(*page, 0x33, reply);
+  auto* tabs = page->controlAs<QTabBar>(C::kModuleTabs);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(1), "Channel 5-8");
+  EXPECT_FALSE(Shown(*page, C::kPowerEdit));
+  EXPECT_EQ(Text(*page, C::kFrequencyEdit + 3), "498.000");
+  Click(*page, C::kSetButton);
+  EXPECT_EQ(LastSent(0x34), reply);  // the header goes back as read
+
+  // A count outside 1..4 keeps the old data.
+  for (std::uint8_t bad : {0, 5}) {
+    services.prompts.Clear();
+    Reply(*page, 0x33, Qam16Reply(bad));
+    QCoreApplication::processEvents();  // messages raised by a reply show after it
+    EXPECT_EQ(services.prompts.messages(), QStringList{"Module Error"});
+    EXPECT_EQ(tabs->count(), 2);
+  }
+
+  // The tab left takes its edits; the new one shows its module, MIN/MAX start over.
+  Type(*page, C::kFrequencyEdit, "500");
+  Type(*page, C::kTsIdEdit + 1, "77");
+  Reply(*page, 0x40, Bytes(65, 1));
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(page->moduleTab(), 1);
+  EXPECT_EQ(page->controlAs<QCheckBox>(C::kOutputCheck)->text(), "RF-5");
+  EXPECT_EQ(Text(*page, C::kFrequencyEdit), "506.000");
+  EXPECT_EQ(Text(*page, C::kMaxEdit), "0");
+  Bytes status(65);
+  Put(status, 1 + 16 + 4, 38123, 4);  // module 1, channel 1
+  Reply(*page, 0x40, status);
+  EXPECT_EQ(Text(*page, C::kRealTimeEdit + 1), "38.123");
+  // A refused edit leaves module 1's block whole; the tab still changes.
+  Type(*page, C::kAttenuationEdit, "1.3");
+  Type(*page, C::kTsIdEdit, "99");
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(services.prompts.messages().last(), "ATT value must be changed with step 0.5.");
+  EXPECT_EQ(page->moduleTab(), 0);
+  EXPECT_EQ(Text(*page, C::kFrequencyEdit), "500.000");
+  Click(*page, C::kSetButton);
+  Bytes expected = reply;
+  Put(expected, 8 + 6, 500000, 4);
+  Put(expected, 8 + 6 + 26 + 6, 77, 2);
+  EXPECT_EQ(LastSent(0x34), expected);
+
+  // Fewer modules than the tab shown: back to the first.
+  Reply(*page, 0x34, {});
+  tabs->setCurrentIndex(1);
+  Reply(*page, 0x33, Qam16Reply(1));
+  EXPECT_EQ(tabs->count(), 1);
+  EXPECT_EQ(page->moduleTab(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <functional>
 
 #include "QtTestApp.h"
@@ -55,6 +56,10 @@ TEST(MultiModulatorEndToEnd, DemoPagesReadSetAndReadBack) {
        [](CFormTemplateView& p) { return p.controlAs<QLabel>(Ctuner2qam::kSignalText)->text() != "0%"; }},
       {"DVB-T 3in1", "Cqam4", Cqam4::kSetButton, Cqam4::kGetButton, Cqam4::kFrequencyEdit + 2, "490", "490.000",
        [&](CFormTemplateView& p) { return !text(p, Cqam4::kRealTimeEdit + 2).isEmpty(); }},
+      {"IP QAM Modulator", "Cqam4", Cqam4::kSetButton, Cqam4::kGetButton, Cqam4::kFrequencyEdit + 1, "482.5", "482.500",
+       [&](CFormTemplateView& p) {
+         return p.controlAs<QTabBar>(Cqam4::kModuleTabs)->count() == 2 && !text(p, Cqam4::kRealTimeEdit).isEmpty();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
