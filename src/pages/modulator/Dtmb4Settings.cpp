@@ -10,9 +10,11 @@ constexpr WireField kReserved12{.name = "reserved12", .label = "Reserved", .offs
                                 .format = FieldFormat::kBytes, .role = FieldRole::kReserved};
 constexpr WireField kReserved189{.name = "reserved189", .label = "Reserved", .offset = 189, .width = 48,
                                  .format = FieldFormat::kBytes, .role = FieldRole::kReserved};
+// PID tracking lives inside the first channel entry: the page reads it by
+// its own field, the table keeps fields clear of the channel records.
 constexpr WireField kFields[] = {kStatusSelector, kEnables,    kPower,      kConstellation, kFrameMode,
                                  kReserved6,      kInversion,  kInterleaving, kPilot,       kCarrierMode,
-                                 kNetwork,        kReserved12, kPidTracking, kReserved189};
+                                 kNetwork,        kReserved12, kReserved189};
 constexpr WireRecordArray kArrays[] = {kChannels};
 
 constexpr std::uint8_t kRequest[] = {0};

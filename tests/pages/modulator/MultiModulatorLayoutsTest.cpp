@@ -54,7 +54,6 @@ TEST(MultiModulatorLayouts, FieldsSitWhereTheDevicesPutThemAndEverythingGoesBack
       {&SingleCarrierSettings::Dvbt2Layout(), t2, "fftMode", "4K"},
       {&SingleCarrierSettings::DvbsLayout(), sat, "symbolRate", "27.500"},
       {&Dtmb4Settings::Layout(), dtmb4, "channels[5].attenuation", "1.5"},
-      {&Dtmb4Settings::Layout(), dtmb4, "pidTracking", "ON"},
       {&TunerSourceSettings::Layout(), source, "tuners[3].constellation", "256-QAM"},
   };
   for (const Case& c : cases) {
