@@ -8,8 +8,12 @@ namespace {
 // as it registers them with the desktop.
 constexpr std::string_view kBuiltPageClasses[] = {
     // modulator
+    "CDVBTView",
     "CQamBaseView",
     "CmuxQAM",
+    "Cdtmb4",
+    "Cqam4",
+    "Ctuner2qam",
     // mux
     "CMuxChannelView",
     "CMuxPidFilterView",

@@ -94,6 +94,8 @@ SimDeviceConfig DemoSimConfig(const DemoDevice& device) {
   config.port = device.port;
   config.version = device.version;
   config.identificationCode = device.identificationCode;
+  // The second DVB-T/T2 transmitter runs DVB-T2.
+  config.dvbt2 = device.deviceName == "DVB-T2 Transmitter";
   return config;
 }
 

@@ -24,6 +24,12 @@ struct SimDeviceConfig {
   // QAM/QPSK modulators answer the settings read in the older 32-byte form,
   // without the TS ID and NET. ID.
   bool shortModulatorReply = false;
+  // DVB-T/T2 modulators answer their settings read in DVB-T2 (segment 8)
+  // instead of DVB-T.
+  bool dvbt2 = false;
+  // Channels of a multi-channel DTMB modulator (1, 4 or 6) or modules of a
+  // 16-channel QAM modulator (1 to 4); 0 keeps the type's own count.
+  std::uint8_t channelCount = 0;
 };
 
 // Simulated devices live only on loopback: 127.0.0.1 to 127.255.255.254.

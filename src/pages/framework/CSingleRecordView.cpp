@@ -61,8 +61,15 @@ void CSingleRecordView::OnDeviceResponse(const ReplyView& reply) {
     if (WriteAccepted(own, reply.payload())) ReportSettingsWritten();
     return;
   }
-  // An empty read reply only ends the wait (the base does that).
-  if (reply.command() != own.readCommand || reply.size() == 0) return;
+  if (reply.command() != own.readCommand) return;
+  TakeReadReply(reply);
+  // Every read reply, whole, short or empty, is followed by the version request.
+  if (versionAfterRead_) SendCommand(LinkFrame::kVersion);
+}
+
+void CSingleRecordView::TakeReadReply(const ReplyView& reply) {
+  // An empty read reply only ends the wait.
+  if (reply.size() == 0) return;
   const WireLayout* layout = LayoutForReply(reply);
   if (!layout) return;
   auto record = WireRecord::Decode(*layout, reply);
@@ -70,5 +77,4 @@ void CSingleRecordView::OnDeviceResponse(const ReplyView& reply) {
   lastRead_ = *record;
   MarkRead(kRecordRead);
   ShowRecord(lastRead_);
-  if (versionAfterRead_) SendCommand(LinkFrame::kVersion);
 }

@@ -49,7 +49,7 @@ class CSingleRecordView : public CFormTemplateView {
   // Bytes sent with the read command (a channel or record selector); none by default.
   virtual std::vector<std::uint8_t> ReadRequest() const { return {}; }
 
-  // After every read reply, ask the device for its versions (command 2).
+  // After every read reply (short or empty too), ask the device for its versions (command 2).
   void RequestVersionAfterRead(bool on) { versionAfterRead_ = on; }
   void setWaitLimitMs(int ms) { waitLimitMs_ = ms; }
   // Starts over with nothing read, in `layout`.
@@ -63,6 +63,7 @@ class CSingleRecordView : public CFormTemplateView {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void TakeReadReply(const ReplyView& reply);
   bool DeviceOnline() const { return boundDevice() && boundDevice()->isOnline(); }
 
   WireRecord lastRead_;

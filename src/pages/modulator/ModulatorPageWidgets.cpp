@@ -22,3 +22,15 @@ void AlignLabelColumns(std::initializer_list<QWidget*> groups) {
       grid->setColumnStretch(3, 1);
     }
 }
+
+void ShowFormRow(QWidget* field, bool shown) {
+  field->setVisible(shown);
+  field->setEnabled(shown);
+  auto* grid = field->parentWidget() ? qobject_cast<QGridLayout*>(field->parentWidget()->layout()) : nullptr;
+  const int index = grid ? grid->indexOf(field) : -1;
+  if (index < 0) return;
+  int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+  grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+  for (int c : {0, 2})
+    if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget()) item->widget()->setVisible(shown);
+}

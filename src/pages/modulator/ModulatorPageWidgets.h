@@ -17,3 +17,7 @@ QStringList ListNames(std::span<const NamedValue> values);
 // Form groups stacked in one column line up their fields: the label columns
 // take the width of the widest label of them all, the fields follow at once.
 void AlignLabelColumns(std::initializer_list<QWidget*> groups);
+
+// Shows or hides (and enables or disables) a form field with the caption
+// and unit beside it in its group's grid.
+void ShowFormRow(QWidget* field, bool shown);
