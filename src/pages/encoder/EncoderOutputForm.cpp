@@ -50,7 +50,7 @@ FieldResult ApplyPowerText(WireRecord& record, const WireField& field, std::uint
   WireField typed = field;
   typed.format = FieldFormat::kScaled;
   typed.decimals = decimals;
-  return ApplyFieldEntry(record, typed, text, ExtraDecimals::kCut);
+  return ApplyFieldEntry(record, typed, text);
 }
 
 FieldResult ApplyMux(WireRecord& record, const EncoderOutputForm& form) {
@@ -134,7 +134,7 @@ EncoderOutputPayloadOutcome BuildEncoderOutputPayload(const EncoderOutputForm& f
   ApplyMux(record, form);
   if (form.totalBitrate && !dual) {
     if (!IsBitrateText(*form.totalBitrate)) return refuse(FieldResult::Refused(std::string(kBitrateCharacterMessage)));
-    if (auto r = ApplyFieldEntry(record, Named(record, "totalBitrate"), *form.totalBitrate, ExtraDecimals::kCut); !r)
+    if (auto r = ApplyFieldEntry(record, Named(record, "totalBitrate"), *form.totalBitrate); !r)
       return refuse(r);
   }
   if (IsSingleRf(record.layout())) {

@@ -290,10 +290,8 @@ QString Cdtmb4::CollectChannel(WireRecord& record, int channel) const {
 }
 
 QString Cdtmb4::Collect(WireRecord& record) const {
-  // Whole dB refuses a fraction; tenths cut further digits as the other numbers do.
-  const ExtraDecimals extra = pageParameter() == kOneChannelParameter ? ExtraDecimals::kRefuse : ExtraDecimals::kCut;
-  if (auto r = ApplyFieldEntry(record, PowerField(), controlAs<QLineEdit>(kPowerEdit)->text().toStdString(), extra);
-      !r)
+  // Digits a field cannot hold are refused, never cut (a whole-dB power takes no fraction).
+  if (auto r = ApplyFieldEntry(record, PowerField(), controlAs<QLineEdit>(kPowerEdit)->text().toStdString()); !r)
     return QString::fromStdString(r.message);
   for (const ComboField& c : kCombos)
     if (const auto value = controlAs<ListCombo>(c.id)->wireValue()) record.Set(*c.field, *value);
@@ -301,8 +299,7 @@ QString Cdtmb4::Collect(WireRecord& record) const {
     const std::string text = controlAs<QLineEdit>(kFrequencyEdit + k)->text().toStdString();
     std::uint32_t khz = 0;
     if (ParseFrequencyKhz(text, khz) != kFrequencyOk) return QString::fromLatin1(kFrequencyMessage);
-    if (auto r = ApplyFieldEntry(record, ElementField(D::kChannels, std::size_t(k), D::Channel::kFrequency), text,
-                                 ExtraDecimals::kCut);
+    if (auto r = ApplyFieldEntry(record, ElementField(D::kChannels, std::size_t(k), D::Channel::kFrequency), text);
         !r)
       return QString::fromStdString(r.message);
   }

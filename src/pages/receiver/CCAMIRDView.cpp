@@ -274,7 +274,7 @@ void CCAMIRDView::SetOperations() {
   const std::pair<int, const WireField*> edits[] = {
       {kBitrateEdit, &A::kBitrate}, {kTsIdEdit, &A::kTsId}, {kNetworkIdEdit, &A::kNetworkId}, {kIpInsertEdit, &A::kIpInsert}};
   for (const auto& [id, field] : edits)
-    if (auto result = ApplyFieldEntry(output, *field, controlAs<QLineEdit>(id)->text().toStdString(), ExtraDecimals::kCut);
+    if (auto result = ApplyFieldEntry(output, *field, controlAs<QLineEdit>(id)->text().toStdString());
         !result) {
       ShowMessage(Q(result.message));
       return;

@@ -12,11 +12,11 @@ namespace C = CiSource;
 const WireField& F(const WireField& settingsField) { return C::SourceField(settingsField); }
 
 FieldResult ApplyText(WireRecord& record, const WireField& field, const std::string& text, bool frequencyRule) {
-  if (frequencyRule && IsFieldEntryText(field, text, ExtraDecimals::kCut)) {
+  if (frequencyRule && IsFieldEntryText(field, text)) {
     std::uint32_t khz = 0;
     if (ParseFrequencyKhz(text, khz) != kFrequencyOk) return FieldResult::Refused(std::string(kFrequencyErrorMessage));
   }
-  return ApplyFieldEntry(record, field, text, ExtraDecimals::kCut);
+  return ApplyFieldEntry(record, field, text);
 }
 
 FieldResult ApplyChoice(WireRecord& record, const WireField& field, const std::optional<std::uint32_t>& value) {

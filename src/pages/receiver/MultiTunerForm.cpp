@@ -33,12 +33,12 @@ FieldResult ApplyText(WireRecord& record, std::size_t index, const WireField& fi
   const auto empty = text.find_first_not_of(' ') == std::string::npos;
   if (empty)
     return FieldResult::Refused("parameter can not empty " + std::to_string(index < 8 ? 1 : 2) + "!");
-  if (frequencyRule && IsFieldEntryText(field, text, ExtraDecimals::kCut)) {
+  if (frequencyRule && IsFieldEntryText(field, text)) {
     std::uint32_t khz = 0;
     if (ParseFrequencyKhz(text, khz) != kFrequencyOk) return FieldResult::Refused(std::string(kFrequencyErrorMessage));
   }
   std::uint32_t value = 0;
-  if (auto parsed = ParseFieldEntry(field, text, value, ExtraDecimals::kCut); !parsed)
+  if (auto parsed = ParseFieldEntry(field, text, value); !parsed)
     return FieldResult::Refused("Tuner " + std::to_string(index + 1) + ": " + parsed.message);
   return record.SetElement(M::Tuners(), index, field, value);
 }

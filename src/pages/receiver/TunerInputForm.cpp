@@ -19,12 +19,12 @@ FieldResult TunerRefusal(std::size_t index, const std::string& text) {
 // cut as the pages always did, anything that is not a number is refused.
 FieldResult ApplyNumber(WireRecord& record, std::size_t index, const WireField& field, const std::string& text,
                         bool frequencyRule) {
-  if (frequencyRule && IsFieldEntryText(field, text, ExtraDecimals::kCut)) {
+  if (frequencyRule && IsFieldEntryText(field, text)) {
     std::uint32_t khz = 0;
     if (ParseFrequencyKhz(text, khz) != kFrequencyOk) return TunerRefusal(index, std::string(kFrequencyErrorMessage));
   }
   std::uint32_t value = 0;
-  if (auto parsed = ParseFieldEntry(field, text, value, ExtraDecimals::kCut); !parsed)
+  if (auto parsed = ParseFieldEntry(field, text, value); !parsed)
     return TunerRefusal(index, parsed.message);
   return record.SetElement(TunerInputs::Tuners(record.layout()), index, field, value);
 }
