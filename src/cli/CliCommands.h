@@ -9,3 +9,4 @@ void RegisterLinkCommands(CLI::App& app);
 void RegisterPsiCommands(CLI::App& app);
 void RegisterPageCommands(CLI::App& app);
 void RegisterConfigCommands(CLI::App& app);
+void RegisterAcCommands(CLI::App& app);

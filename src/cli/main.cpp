@@ -15,6 +15,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterPsiCommands,
     RegisterPageCommands,
     RegisterConfigCommands,
+    RegisterAcCommands,
 };
 
 }  // namespace

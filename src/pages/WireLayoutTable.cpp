@@ -8,6 +8,8 @@
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
 #include "pages/scrambler/SasQam16ProgramRecord.h"
+#include "pages/scrambler/QamScramblerLayouts.h"
+#include "pages/scrambler/ScramblerCasEntry.h"
 
 std::span<const WireLayout* const> AllWireLayouts() {
   static const WireLayout* const kLayouts[] = {
@@ -22,6 +24,11 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SasMuxProgramRecord::Layout(),
       &SasMuxProgramRecord::InputProgramLayout(),
       &SasQam16ProgramRecord::Layout(),
+      &ScramblerCasEntry::Layout(),
+      &QamScramblerCaRecord::Layout(),
+      &QamScramblerPidBitmap::Layout(),
+      &QamScramblerStatus::Layout(),
+      &QamScramblerProgramRecord::Layout(),
   };
   return kLayouts;
 }
