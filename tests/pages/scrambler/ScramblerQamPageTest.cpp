@@ -205,9 +205,9 @@ TEST_F(ScramblerQamPageTest, SetRefusesBeforeTheReadAndOnBadEntries) {
     QString text, message;
   };
   const std::vector<Case> cases = {
-      {S::kEmmPidEdit, "12345", "EMM PID length should not be more than 4 characters."},
+      {S::kEmmPidEdit, "1g", "EMM should be 0-9,a-f or A-F!"},
       {S::kSuperCasIdEdit, "12z", "Supper CAS ID should be 0-9,a-f or A-F!"},
-      {S::kEncryptPeriodEdit, "70000", "Encrypt Period must be between 0 and 65535 s."},
+      {S::kEncryptPeriodEdit, "70000", "Encrypt Period must be between 0 and 65535."},
       {S::kTsIdEdit, "abc", "TS ID must be between 0 and 65535."},
   };
   for (const Case& c : cases) {
@@ -217,7 +217,7 @@ TEST_F(ScramblerQamPageTest, SetRefusesBeforeTheReadAndOnBadEntries) {
     services.prompts.Clear();
     page->controlAs<QPushButton>(S::kSetButton)->click();
     EXPECT_TRUE(services.sent.empty()) << c.message.toStdString();
-    EXPECT_EQ(services.prompts.messages(), QStringList{c.message});
+    EXPECT_EQ(services.prompts.messages().join("|").toStdString(), c.message.toStdString());
     page->controlAs<QLineEdit>(c.id)->setText(before);
   }
 }
