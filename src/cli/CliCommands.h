@@ -12,3 +12,4 @@ void RegisterConfigCommands(CLI::App& app);
 void RegisterPidCommands(CLI::App& app);
 void RegisterReceiverCommands(CLI::App& app);
 void RegisterMonitorCommands(CLI::App& app);
+void RegisterAcCommands(CLI::App& app);

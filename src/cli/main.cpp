@@ -18,6 +18,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterPidCommands,
     RegisterReceiverCommands,
     RegisterMonitorCommands,
+    RegisterAcCommands,
 };
 
 }  // namespace

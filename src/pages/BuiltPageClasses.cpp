@@ -35,6 +35,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRDView",
     "CMuxMiscView",
     "CpidMonitor",
+    // scrambler
+    "Scrambler_qam",
 };
 
 }  // namespace

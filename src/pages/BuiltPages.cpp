@@ -3,6 +3,7 @@
 #include "pages/modulator/ModulatorPages.h"
 #include "pages/mux/MuxPages.h"
 #include "pages/receiver/ReceiverPages.h"
+#include "pages/scrambler/ScramblerPages.h"
 
 // Each page family registers its classes here, one line per family.
 void RegisterBuiltPages(PageRegistry& registry) {
@@ -10,4 +11,5 @@ void RegisterBuiltPages(PageRegistry& registry) {
   RegisterMuxPages(registry);
   RegisterEncoderPages(registry);
   RegisterReceiverPages(registry);
+  RegisterScramblerPages(registry);
 }

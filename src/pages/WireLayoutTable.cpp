@@ -39,6 +39,8 @@
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
 #include "pages/scrambler/SasQam16ProgramRecord.h"
+#include "pages/scrambler/QamScramblerLayouts.h"
+#include "pages/scrambler/ScramblerCasEntry.h"
 
 std::span<const WireLayout* const> AllWireLayouts() {
   static const WireLayout* const kLayouts[] = {
@@ -125,6 +127,11 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &AsiMonitorStatus::ABLayout(),
       &PidMonitorBitmap::Layout(),
       &MuxipCaReply::Layout(),
+      &ScramblerCasEntry::Layout(),
+      &QamScramblerCaRecord::Layout(),
+      &QamScramblerPidBitmap::Layout(),
+      &QamScramblerStatus::Layout(),
+      &QamScramblerProgramRecord::Layout(),
   };
   return kLayouts;
 }

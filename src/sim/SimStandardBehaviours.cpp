@@ -15,6 +15,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimMuxBehaviours,
     RegisterSimReceiverBehaviours,
     RegisterSimMuxMonitorBehaviours,
+    RegisterSimScramblerBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -13,6 +13,7 @@ void RegisterSimEncoderBehaviours(SimBehaviourTable& table);    // encoder outpu
 void RegisterSimMuxBehaviours(SimBehaviourTable& table);  // multiplexer programs, output selection, PID tables
 void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs and signal monitors
 void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table);  // multiplexer output settings, ASI and PID monitors
+void RegisterSimScramblerBehaviours(SimBehaviourTable& table);  // scrambler programs, CA records, AC tables, status
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write

@@ -1,0 +1,8 @@
+#include "pages/scrambler/ScramblerPages.h"
+
+#include "pages/framework/PageRegistry.h"
+#include "pages/scrambler/Scrambler_qam.h"
+
+void RegisterScramblerPages(PageRegistry& registry) {
+  registry.Register("Scrambler_qam", MakePageFactory<Scrambler_qam>());
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class PageRegistry;
+
+// The scrambler family's page classes.
+void RegisterScramblerPages(PageRegistry& registry);
