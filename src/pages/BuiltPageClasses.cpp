@@ -11,6 +11,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CQamBaseView",
     "CmuxQAM",
     // mux
+    "CMuxNitEditView",
+    "CMuxPsiView",
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimLinkBehaviours,
     RegisterSimTransferBehaviours,
     RegisterSimModulatorBehaviours,
+    RegisterSimPsiBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -9,6 +9,7 @@ void RegisterSimLinkBehaviours(SimBehaviourTable& table);      // poll, version,
 void RegisterSimTransferBehaviours(SimBehaviourTable& table);  // configuration export, erase, import
 void RegisterSimSettingsStore(SimBehaviourTable& table);       // page commands: write stores, read returns
 void RegisterSimModulatorBehaviours(SimBehaviourTable& table);  // QAM, QPSK and multiplexing QAM modulator settings
+void RegisterSimPsiBehaviours(SimBehaviourTable& table);        // PSI/SI tables of the PSI and NIT editors
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write
