@@ -1,4 +1,5 @@
 #include "psi/NitBuffer.h"
+#include "wire/HexText.h"
 #include "psi/Refused.h"
 
 #include <cstdio>
@@ -8,28 +9,6 @@
 #include "psi/PsiHexText.h"
 
 namespace {
-
-std::string HexUpper(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  char digits[3];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(digits, sizeof digits, "%02X", b);
-    text += digits;
-  }
-  return text;
-}
-
-bool IsHex(const std::string& text) {
-  for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-std::vector<std::uint8_t> HexBytes(const std::string& hex) {
-  std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
 
 void Put16(std::vector<std::uint8_t>& out, unsigned value) {
   out.push_back(std::uint8_t(value >> 8));
@@ -72,7 +51,7 @@ bool ParseSection(std::span<const std::uint8_t> slot, bool first, NitForm& form,
       if (d[0] == 0x40) {
         form.networkName.assign(d.begin() + 2, d.end());
       } else {
-        form.networkDescriptors.push_back({d[0], HexUpper(d.subspan(2))});
+        form.networkDescriptors.push_back({d[0], NitHexText(d.subspan(2))});
         form.networkDescriptorsOn = true;
       }
     }
@@ -103,7 +82,7 @@ NitParseResult ParseNitBuffer(std::span<const std::uint8_t> buffer, NitForm& for
 
 NitComposeResult ComposeNit(const NitForm& form) {
   if (form.networkId.empty() || form.networkId.size() > 4) return Refused{"Network ID error!"};
-  if (!IsHex(form.networkId)) return Refused{"Network ID should be 0-9,a-f or A-F!"};
+  if (!IsHexText(form.networkId)) return Refused{"Network ID should be 0-9,a-f or A-F!"};
   if (form.networkName.empty()) return Refused{"Network description should not be empty!"};
   if (form.version < 0 || form.version > 31) return Refused{"NIT version should be in 0-31."};
   if (form.networkName.size() > 255) return Refused{"Network description can not be longer than 255 bytes!"};
@@ -115,9 +94,10 @@ NitComposeResult ComposeNit(const NitForm& form) {
   for (char c : form.networkName) network.push_back(std::uint8_t(c));
   if (form.networkDescriptorsOn)
     for (const auto& d : form.networkDescriptors) {
-      if (d.hexData.size() % 2 || !IsHex(d.hexData) || d.hexData.size() / 2 > 255)
+      if (d.hexData.size() % 2 || !IsHexText(d.hexData) || d.hexData.size() / 2 > 255)
         return Refused{"Private network descriptor " + std::to_string(d.tag) + " has data of odd length or not hex!"};
-      const auto data = HexBytes(d.hexData);
+      std::vector<std::uint8_t> data;
+      HexTextToBytes(d.hexData, data);
       network.push_back(d.tag);
       network.push_back(std::uint8_t(data.size()));
       network.insert(network.end(), data.begin(), data.end());

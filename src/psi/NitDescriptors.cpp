@@ -58,6 +58,16 @@ std::string Choice(const std::array<const char*, N>& table, unsigned index) {
 
 }  // namespace
 
+std::string NitHexText(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  char digits[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    text += digits;
+  }
+  return text;
+}
+
 NitDeliveryResult BuildDeliveryDescriptor(const NitDeliveryInput& in) {
   const bool terrestrial = in.type == NitDeliveryType::kTerrestrial;
   if (in.frequency.empty()) return Refused{"Please set RF output frequency!"};

@@ -67,6 +67,9 @@ struct NitStreamColumns {
 };
 NitStreamColumns DescribeDelivery(std::span<const std::uint8_t> loop);
 
+// Upper-case hex, two digits per byte: how the editor shows and keeps descriptor data.
+std::string NitHexText(std::span<const std::uint8_t> bytes);
+
 // The descriptors of a loop as (offset, length incl. the two header bytes);
 // nothing when a length runs past the loop.
 std::optional<std::vector<std::span<const std::uint8_t>>> SplitDescriptors(std::span<const std::uint8_t> loop);

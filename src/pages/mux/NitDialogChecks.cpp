@@ -1,4 +1,5 @@
 #include "pages/mux/NitDialogChecks.h"
+#include "wire/HexText.h"
 #include "psi/Refused.h"
 
 #include <cctype>
@@ -6,12 +7,6 @@
 
 namespace NitDialogChecks {
 namespace {
-
-bool IsHex(const std::string& text) {
-  for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
 
 bool IsDecimal(const std::string& text) {
   for (char c : text)
@@ -26,35 +21,19 @@ std::string Upper(std::string text) {
 
 // A number of at most `digits` digits; nothing when not a number.
 std::optional<unsigned long> Number(const std::string& text, int base, std::size_t digits) {
-  if (text.empty() || text.size() > digits || !(base == 16 ? IsHex(text) : IsDecimal(text))) return std::nullopt;
+  if (text.empty() || text.size() > digits || !(base == 16 ? IsHexText(text) : IsDecimal(text))) return std::nullopt;
   return std::stoul(text, nullptr, base);
-}
-
-std::vector<std::uint8_t> HexBytes(const std::string& hex) {
-  std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-std::string HexUpper(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  char digits[3];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(digits, sizeof digits, "%02X", b);
-    text += digits;
-  }
-  return text;
 }
 
 }  // namespace
 
 PrivateResult CheckPrivateDescriptor(const std::string& tag, const std::string& data) {
   if (tag.size() > 2) return Refused{"Tag length is 2 bytes"};
-  if (tag.empty() || !IsHex(tag)) return Refused{kNotHex};
+  if (tag.empty() || !IsHexText(tag)) return Refused{kNotHex};
   const auto value = std::stoul(tag, nullptr, 16);
   if (value == 0) return Refused{"Tag is error!"};
   if (data.size() / 2 > 255) return Refused{"Tag Max length is 255 bytes"};
-  if (!IsHex(data)) return Refused{kNotHex};
+  if (!IsHexText(data)) return Refused{kNotHex};
   if (data.size() % 2) return Refused{"Data lenght error:" + std::to_string(data.size())};
   return {{}, {std::uint8_t(value), Upper(data)}};
 }
@@ -89,8 +68,8 @@ StreamResult CheckStream(const StreamInput& in) {
   delivery.type = *in.delivery;
   if (delivery.frequency.empty()) return Refused{"Please set RF output frequency!"};
   if (delivery.type != NitDeliveryType::kTerrestrial && delivery.symbolRate.empty()) return Refused{"Please set symbol rate!"};
-  if (!IsHex(in.tsId) || in.tsId.size() > 4) return Refused{"TS ID(0x) " + std::string(kNotHex)};
-  if (!IsHex(in.networkId) || in.networkId.size() > 4) return Refused{"Orig. Net. ID(0x) " + std::string(kNotHex)};
+  if (!IsHexText(in.tsId) || in.tsId.size() > 4) return Refused{"TS ID(0x) " + std::string(kNotHex)};
+  if (!IsHexText(in.networkId) || in.networkId.size() > 4) return Refused{"Orig. Net. ID(0x) " + std::string(kNotHex)};
   const auto built = BuildDeliveryDescriptor(delivery);
   if (!built.error.empty()) return Refused{built.error};
 
@@ -104,7 +83,8 @@ StreamResult CheckStream(const StreamInput& in) {
     stream.descriptors.insert(stream.descriptors.end(), lcn.bytes.begin(), lcn.bytes.end());
   }
   for (const auto& p : in.privates) {
-    const auto data = HexBytes(p.hexData);
+    std::vector<std::uint8_t> data;
+      HexTextToBytes(p.hexData, data);
     if (p.hexData.size() % 2 || data.size() > 255) return Refused{"Data lenght error:" + std::to_string(p.hexData.size())};
     stream.descriptors.push_back(p.tag);
     stream.descriptors.push_back(std::uint8_t(data.size()));
@@ -140,7 +120,7 @@ StreamParts SplitStream(const NitTransportStream& stream) {
         continue;
       }
     // Everything else stays as a private descriptor, so OK keeps it.
-    parts.privates.push_back({d[0], HexUpper(d.subspan(2))});
+    parts.privates.push_back({d[0], NitHexText(d.subspan(2))});
   }
   return parts;
 }
