@@ -72,9 +72,9 @@ TEST_F(PageHostTest, ShowsTheTypesTabsBindsThemAndMakesTheFirstThePageWindow) {
     EXPECT_EQ(page->pageParameter(), DeviceTypes()[12].pages[i].parameter);
   }
   // Rows whose class this build lacks are there, and say so.
-  auto* unbuilt = dynamic_cast<CUnbuiltPageView*>(host.ExistingPage(12, 1));
+  auto* unbuilt = dynamic_cast<CUnbuiltPageView*>(host.ExistingPage(12, 2));
   ASSERT_NE(unbuilt, nullptr);
-  EXPECT_EQ(unbuilt->pageClass(), "CMuxNitEditView");
+  EXPECT_EQ(unbuilt->pageClass(), DeviceTypes()[12].pages[2].pageClass);
 }
 
 TEST_F(PageHostTest, SinglePageTypesShowOneTabTitledWithTheTypeName) {
