@@ -74,7 +74,7 @@ TEST_F(PageHostTest, ShowsTheTypesTabsBindsThemAndMakesTheFirstThePageWindow) {
   // Rows whose class this build lacks are there, and say so.
   auto* unbuilt = dynamic_cast<CUnbuiltPageView*>(host.ExistingPage(12, 2));
   ASSERT_NE(unbuilt, nullptr);
-  EXPECT_EQ(unbuilt->pageClass(), DeviceTypes()[12].pages[2].pageClass);
+  EXPECT_EQ(unbuilt->pageClass().toStdString(), DeviceTypes()[12].pages[2].pageClass);
 }
 
 TEST_F(PageHostTest, SinglePageTypesShowOneTabTitledWithTheTypeName) {
