@@ -7,6 +7,7 @@ void RegisterInventoryCommands(CLI::App& app);
 void RegisterFrameCommands(CLI::App& app);
 void RegisterLinkCommands(CLI::App& app);
 void RegisterPsiCommands(CLI::App& app);
+void RegisterNitCommands(CLI::App& app);
 void RegisterPageCommands(CLI::App& app);
 void RegisterConfigCommands(CLI::App& app);
 void RegisterPidCommands(CLI::App& app);

@@ -1,8 +1,15 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <span>
 
 #include "cli/CliCommands.h"
+#include "cli/CliTableExchange.h"
+#include "link/ReplyView.h"
+#include "pages/mux/PsiCommitSequence.h"
+#include "pages/mux/PsiFetchSequence.h"
 #include "cli/CliSupport.h"
 #include "psi/FieldTag.h"
 #include "psi/PsiDisplayText.h"
@@ -20,6 +27,10 @@ struct PsiOptions {
   std::string file, pat, out;
   bool paths = false, tags = false, json = false;
   std::vector<std::string> sets;
+  // Device exchanges.
+  std::string inventory, device, source = "local", in;
+  unsigned channel = 0;
+  bool yes = false;
 };
 
 // Which parser reads a section, by its table_id.
@@ -192,6 +203,162 @@ void Edit(const PsiOptions& o) {
   RebuildAndWrite(loaded, o);
 }
 
+constexpr auto kOnlineLimit = std::chrono::seconds(5);
+constexpr auto kReplyLimit = std::chrono::milliseconds(PsiExchangeForms::kWaitMs);
+
+struct PsiDevice {
+  LoadedInventory loaded;
+  std::unique_ptr<CliDeviceLink> link;
+  const PsiExchangeForm* form = nullptr;
+};
+
+void OpenPsiDevice(PsiDevice& d, const PsiOptions& o) {
+  LoadCliInventory(d.loaded, o.inventory, true);
+  d.link = std::make_unique<CliDeviceLink>(d.loaded.inventory, ResolveCliDevice(d.loaded.inventory, o.device));
+  const int parameter = CliPageParameter(*d.link->device(), "CMuxPsiView");
+  d.form = PsiExchangeForms::Find(parameter);
+  if (!d.form) throw CliError("no PSI exchange form for page parameter " + std::to_string(parameter));
+  d.link->WaitOnline(kOnlineLimit);
+}
+
+// Runs a sequence to its end; the diagnostics go to stderr.
+template <class Sequence, class OnReply>
+PsiStep RunSequence(CliDeviceLink& link, PsiStep step, Sequence& sequence, OnReply onReply) {
+  while (step.send) {
+    const auto frame = ExchangeTableFrame(link, *step.send, kReplyLimit);
+    const ReplyView reply(frame.data(), frame.size());
+    step = onReply(sequence, reply);
+    for (const auto& d : step.diagnostics) std::cerr << "note: " << d << '\n';
+    if (!step.message.empty()) throw CliError(step.message);
+    if (!step.handled) throw CliError("unexpected reply " + std::to_string(reply.command()) + " from " + link.who());
+  }
+  return step;
+}
+
+std::uint8_t Selection(const PsiExchangeForm& form, const PsiOptions& o) {
+  switch (form.choice) {
+    case PsiChannelChoice::kSource:
+      if (o.source != "input" && o.source != "local") throw CliError("--source: input or local");
+      return o.source == "input" ? PsiExchangeForms::kSourceInput : PsiExchangeForms::kSourceLocal;
+    case PsiChannelChoice::kList:
+    case PsiChannelChoice::kModuleList:
+      return std::uint8_t(o.channel);
+    case PsiChannelChoice::kNone:
+      return 0;
+  }
+  return 0;
+}
+
+void WriteSection(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::string error;
+  if (!WriteFileAtomically(path.string(), bytes, &error)) throw CliError(path.string() + ": " + error);
+}
+
+std::string PmtFileName(std::uint32_t tag) {
+  return "pmt-" + std::to_string(tag >> 8) + "-" + std::to_string(tag & 0xFF) + ".bin";
+}
+
+void Fetch(const PsiOptions& o) {
+  PsiDevice d;
+  OpenPsiDevice(d, o);
+  PsiEditorTables tables;
+  PsiFetchSequence fetch(*d.form, d.link->device()->typeCode, tables);
+  const PsiStep last = RunSequence(*d.link, fetch.Start(Selection(*d.form, o)), fetch,
+                                   [](PsiFetchSequence& s, const ReplyView& r) {
+                                     return s.OnReply(r.command(), r.segmentNumber(), r.segmentCount(), r.payload());
+                                   });
+  if (!last.completed) throw CliError("the fetch did not complete");
+  std::filesystem::create_directories(o.out);
+  nlohmann::json files = nlohmann::json::array();
+  const std::pair<PsiStoredTable, const char*> tables4[] = {{PsiStoredTable::kPat, "pat.bin"},
+                                                            {PsiStoredTable::kCat, "cat.bin"},
+                                                            {PsiStoredTable::kNit, "nit.bin"},
+                                                            {PsiStoredTable::kSdt, "sdt.bin"}};
+  for (const auto& [table, name] : tables4)
+    if (tables.store.Length(table) > 0) {
+      WriteSection(std::filesystem::path(o.out) / name, tables.store.Section(table));
+      files.push_back({{"file", name}, {"length", tables.store.Length(table)}});
+    }
+  // Each program node's PMT, named by the node's channel and index.
+  for (const auto& node : tables.tree.table(PsiTable::kPmts).children()) {
+    if (node->childCount() == 0) continue;
+    std::vector<std::uint8_t> bytes(PsiSectionStore::kBufferSize);
+    const auto built = BuildSectionFromTree(*node, bytes.data(), bytes.size());
+    if (!built.ok()) throw CliError(node->label() + ": " + built.error);
+    bytes.resize(built.length);
+    WriteSection(std::filesystem::path(o.out) / PmtFileName(node->tag()), bytes);
+    files.push_back({{"file", PmtFileName(node->tag())}, {"length", built.length}, {"node", node->label()}});
+  }
+  if (o.json) {
+    PrintJson(std::cout, {{"device", d.link->device()->deviceName},
+                          {"parameter", d.form->parameter},
+                          {"channel", tables.channel},
+                          {"programs", tables.summary.programCount()},
+                          {"files", files}});
+    return;
+  }
+  for (const auto& f : files) std::cout << "wrote " << f["file"].get<std::string>() << " (" << f["length"] << " bytes)\n";
+}
+
+// Parses the files of a fetch into the tree, as the page holds it.
+void LoadTables(PsiEditorTables& tables, const PsiOptions& o) {
+  const std::filesystem::path dir(o.in);
+  const auto read = [&](const char* name, auto parse) {
+    const auto path = dir / name;
+    if (!std::filesystem::exists(path)) return;
+    const auto bytes = ReadSectionFile(path.string());
+    const PsiParseResult result = parse(bytes);
+    if (!result.shown) throw CliError(path.string() + ": " + WithoutNewline(result.diagnostic));
+  };
+  read("pat.bin", [&](const auto& b) { return ParsePatToTree(tables.tree, tables.summary, b.data(), b.size()); });
+  std::vector<std::filesystem::path> pmts;
+  if (std::filesystem::is_directory(dir))
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().filename().string().rfind("pmt-", 0) == 0) pmts.push_back(entry.path());
+  std::sort(pmts.begin(), pmts.end());
+  for (const auto& path : pmts) {
+    unsigned channel = 0, index = 0;
+    if (std::sscanf(path.filename().string().c_str(), "pmt-%u-%u.bin", &channel, &index) != 2 || channel > 255 ||
+        index > 255)
+      throw CliError(path.string() + ": expected pmt-CHANNEL-INDEX.bin");
+    const auto bytes = ReadSectionFile(path.string());
+    const auto result = ParsePmtToTree(tables.tree, tables.summary, bytes.data(), bytes.size(), channel, index);
+    if (!result.shown) throw CliError(path.string() + ": " + WithoutNewline(result.diagnostic));
+  }
+  read("cat.bin", [&](const auto& b) { return ParseCatToTree(tables.tree, tables.summary, b.data(), b.size()); });
+  read("nit.bin", [&](const auto& b) { return ParseNitToTree(tables.tree, tables.summary, b.data(), b.size()); });
+  read("sdt.bin", [&](const auto& b) {
+    return ParseSdtToTreeShowing(tables.tree, tables.summary, b.data(), b.size(), PsiSectionStore::kBufferSize);
+  });
+  if (tables.tree.table(PsiTable::kPat).childCount() == 0) throw CliError(o.in + ": no pat.bin");
+}
+
+void Commit(const PsiOptions& o) {
+  PsiEditorTables tables;
+  LoadTables(tables, o);
+  tables.channel = std::uint8_t(o.channel);
+  // Every file parsed; the device's form decides how the PMTs are addressed.
+  if (!o.yes) {
+    std::cerr << "not sent: add --yes to commit the tables of " << o.in << " to the device\n";
+    throw CliError("commit not confirmed");
+  }
+  PsiDevice d;
+  OpenPsiDevice(d, o);
+  PsiCommitSequence commit(*d.form, tables);
+  if (const std::string error = commit.Rebuild(); !error.empty()) throw CliError("not committed: " + error);
+  const PsiStep last = RunSequence(*d.link, commit.Start(), commit,
+                                   [](PsiCommitSequence& s, const ReplyView& r) { return s.OnReply(r.command()); });
+  if (!last.completed) throw CliError("the commit did not complete");
+  std::cout << "committed the PAT, " << commit.pmtCount() << " PMTs and the tables that hold a section\n";
+}
+
+void AddDeviceOptions(CLI::App* command, PsiOptions& o) {
+  command->add_option("--inventory", o.inventory, "Inventory file")->required();
+  command->add_option("--device", o.device, "Device name or ADDRESS:PORT")->required();
+  command->add_option("--channel", o.channel, "Channel list index (channel-tagged devices)")
+      ->check(CLI::Range(0u, 15u));
+}
+
 void AddInputOptions(CLI::App* command, PsiOptions& o) {
   command->add_option("FILE", o.file, "Section file (table_id to CRC_32)")->required();
   command->add_option("--pat", o.pat, "PAT section whose program count bounds an SDT's services");
@@ -221,4 +388,17 @@ void RegisterPsiCommands(CLI::App& app) {
   edit->add_option("--set", o->sets, "PATH=VALUE: the item at that path of child indexes gets VALUE")->required();
   edit->add_option("--out", o->out, "Output file")->required();
   edit->callback([o] { Edit(*o); });
+
+  auto* fetch = psi->add_subcommand("fetch", "Read a device's PAT, PMTs, CAT, NIT and SDT into section files");
+  AddDeviceOptions(fetch, *o);
+  fetch->add_option("--source", o->source, "input or local (devices that read their input stream)");
+  fetch->add_option("--out", o->out, "Output directory")->required();
+  fetch->add_flag("--json", o->json, "Print JSON");
+  fetch->callback([o] { Fetch(*o); });
+
+  auto* commit = psi->add_subcommand("commit", "Rebuild the section files of a fetch and write them to the device");
+  AddDeviceOptions(commit, *o);
+  commit->add_option("--in", o->in, "Directory of a fetch")->required();
+  commit->add_flag("--yes", o->yes, "Send (without it nothing is sent)");
+  commit->callback([o] { Commit(*o); });
 }

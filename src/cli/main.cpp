@@ -13,6 +13,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterFrameCommands,
     RegisterLinkCommands,
     RegisterPsiCommands,
+    RegisterNitCommands,
     RegisterPageCommands,
     RegisterConfigCommands,
     RegisterPidCommands,

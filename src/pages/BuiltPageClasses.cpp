@@ -37,6 +37,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CpidMonitor",
     // scrambler
     "Scrambler_qam",
+    "CMuxNitEditView",
+    "CMuxPsiView",
 };
 
 }  // namespace

@@ -10,14 +10,14 @@
 enum class PsiStoredTable : std::size_t { kPat, kSdt, kCat, kNit };
 
 // Raw sections of one PSI editor: PAT, SDT, CAT and NIT in 2048-byte buffers,
-// PMTs in 8 channel rows x 128 slots, each slot a 2048-byte buffer created on
-// first use. A length of 0 means the table is absent. Nothing larger than a
+// PMTs in 16 channel rows (a multiplexer has up to 16 output channels) x 128
+// slots, each slot a 2048-byte buffer created on first use. A length of 0 means the table is absent. Nothing larger than a
 // buffer is ever stored.
 class PsiSectionStore {
  public:
   static constexpr std::size_t kBufferSize = 2048;
   static constexpr std::size_t kSegmentSize = 1024;
-  static constexpr std::size_t kChannelRows = 8;
+  static constexpr std::size_t kChannelRows = 16;
   static constexpr std::size_t kSlots = 128;
   using Buffer = std::array<std::uint8_t, kBufferSize>;
 

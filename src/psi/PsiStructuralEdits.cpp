@@ -13,9 +13,22 @@
 
 namespace {
 
+// A transport_stream_id takes descriptors only as a NIT transport stream: the
+// PAT's and the SDT's carry none, and inserting there corrupts the table.
 bool IsDescriptorTarget(const PsiItem& item) {
-  return item.label() == "program_info_descriptors" || item.label() == "descriptors" ||
-         item.label().starts_with("transport_stream_id(16bits)");
+  if (item.label() == "program_info_descriptors" || item.label() == "descriptors") return true;
+  return item.label().starts_with("transport_stream_id(16bits)") && item.parent() &&
+         item.parent()->label() == "transport_streams";
+}
+
+// An entry of the PAT's program loop, or a program node under "PMTs"; never
+// the program_number of a PMT's header.
+bool IsPatEntryOrProgramNode(const PsiItem& entry) {
+  const PsiItem* parent = entry.parent();
+  if (!parent) return false;
+  if (PsiFieldTree::IsTableNode(*parent)) return parent->label() == "PMTs";
+  return parent->label().starts_with("programs ") && parent->parent() && parent->parent()->label() == "PAT" &&
+         PsiFieldTree::IsTableNode(*parent->parent());
 }
 
 // Checks and applies a plan; on refusal the message says which length overflowed.
@@ -110,7 +123,8 @@ PsiEditResult DeleteService(PsiItem& service) {
 }
 
 PsiEditResult DeletePatEntry(PsiItem& entry) {
-  if (!entry.label().starts_with("program_number(16bits)0x:") || !entry.parent()) return WrongItem("a PAT entry");
+  if (!entry.label().starts_with("program_number(16bits)0x:") || !IsPatEntryOrProgramNode(entry))
+    return WrongItem("a PAT entry");
   PsiLengthPlan plan;
   if (!PsiFieldTree::IsTableNode(*entry.parent())) {
     PsiItem* table = entry.parent();

@@ -16,6 +16,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimReceiverBehaviours,
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
+    RegisterSimPsiBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -14,6 +14,7 @@ void RegisterSimMuxBehaviours(SimBehaviourTable& table);  // multiplexer program
 void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs and signal monitors
 void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table);  // multiplexer output settings, ASI and PID monitors
 void RegisterSimScramblerBehaviours(SimBehaviourTable& table);  // scrambler programs, CA records, AC tables, status
+void RegisterSimPsiBehaviours(SimBehaviourTable& table);        // PSI/SI tables of the PSI and NIT editors
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write

@@ -250,3 +250,34 @@ TEST(PsiStructuralEdit, LengthsThatWouldLeaveTheirFieldAreRefused) {
 }
 
 }  // namespace
+
+// Descriptors go only to a NIT's transport streams, and only PAT entries and
+// program nodes are deleted as programs: the same labels elsewhere (the PAT's
+// and SDT's transport_stream_id, a PMT's own program_number) are refused and
+// their tables stay as they were.
+TEST(PsiStructuralEdit, LookAlikeItemsOutsideTheirTablesAreRefused) {
+  PsiFieldTree tree;
+  ProgramSummary summary;
+  const Bytes pat = PatOfPrograms(2);
+  ParsePatToTree(tree, summary, pat.data(), pat.size());
+  const Bytes sdt = MakeSdt({{1, ServiceDescriptor("P", "One")}});
+  ParseSdtToTree(tree, summary, sdt.data(), sdt.size());
+  const Bytes pmt = MakePmt(1, 0x101, {}, {{0x02, 0x101, {}}});
+  ParsePmtToTree(tree, summary, pmt.data(), pmt.size(), 1, 1);
+
+  EXPECT_EQ(InsertDescriptor(*FindItem(tree.table(PsiTable::kPat), "transport_stream_id"), 0x41, "00").status,
+            PsiEditStatus::kRefused);
+  EXPECT_EQ(InsertDescriptor(*FindItem(tree.table(PsiTable::kSdt), "transport_stream_id"), 0x41, "00").status,
+            PsiEditStatus::kRefused);
+  PsiItem* node = tree.FindProgramNode(PsiFieldTree::ProgramNodeTag(1, 1));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(DeletePatEntry(*FindItem(*node, "program_number")).status, PsiEditStatus::kRefused);
+  EXPECT_EQ(BuildBytes(tree.table(PsiTable::kPat)).bytes, pat);
+  EXPECT_EQ(BuildBytes(tree.table(PsiTable::kSdt)).bytes, sdt);
+  EXPECT_EQ(BuildBytes(*node).bytes, pmt);
+
+  // The program node itself, once labelled by its program_number, goes.
+  node->setLabel("program_number(16bits)0x:0001");
+  EXPECT_TRUE(DeletePatEntry(*node).applied());
+  EXPECT_EQ(tree.table(PsiTable::kPmts).childCount(), 0u);
+}

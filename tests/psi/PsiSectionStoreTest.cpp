@@ -80,9 +80,11 @@ TEST(PsiSectionStore, OversizedSectionsAreRefusedAndTheOldOneKept) {
 
 TEST(PsiSectionStore, PmtSlotsAreCreatedOnUseAndBounded) {
   PsiSectionStore store;
-  EXPECT_EQ(store.MutablePmtBuffer(8, 0), nullptr);
+  EXPECT_EQ(store.MutablePmtBuffer(16, 0), nullptr);
   EXPECT_EQ(store.MutablePmtBuffer(0, 128), nullptr);
-  EXPECT_FALSE(store.StorePmt(8, 0, Filled(10, 0), nullptr));
+  EXPECT_FALSE(store.StorePmt(16, 0, Filled(10, 0), nullptr));
+  // Rows 9-16 serve the channels of 16-channel multiplexers.
+  ASSERT_TRUE(store.StorePmt(15, 3, Filled(10, 0), nullptr));
   auto* buffer = store.MutablePmtBuffer(7, 127);
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(std::count(buffer->begin(), buffer->end(), 0), 2048);
