@@ -12,11 +12,14 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimTransferBehaviours,
     RegisterSimModulatorBehaviours,
     RegisterSimEncoderBehaviours,
+    // The PSI editor's "Parse" and the multiplex page's input analysis are
+    // one command (0x20) on the multiplexers: the multiplex behaviour, which
+    // keeps the input programs, answers it there.
+    RegisterSimPsiBehaviours,
     RegisterSimMuxBehaviours,
     RegisterSimReceiverBehaviours,
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
-    RegisterSimPsiBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "pages/framework/ListCombo.h"
 #include "pages/framework/SyncDelivery.h"
 #include "pages/framework/WindowRegistry.h"
 #include "workspace/Prompter.h"
@@ -82,18 +81,17 @@ void CFormTemplateView::ReadAgain() {
 }
 
 void CFormTemplateView::ClearShownValues() {
-  // Value controls only: plain drop-downs, spin boxes and check boxes may be
-  // the operator's own choices (a channel, an input) that the next read uses.
+  // Texts, readings and levels only: drop-downs, spin boxes and check boxes
+  // may be the operator's own choices (a channel, a source) that the next
+  // read uses, so they keep their selection.
   for (const auto& [id, control] : controls_) {
     if (!control) continue;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
       edit->clear();
-    } else if (auto* combo = qobject_cast<ListCombo*>(control)) {
-      combo->clearWireValue();
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
       label->clear();
     } else if (auto* bar = qobject_cast<QProgressBar*>(control)) {
-      bar->reset();
+      bar->setValue(bar->minimum());
     }
   }
 }

@@ -182,7 +182,9 @@ void CMuxPsiView::OnInitialUpdate() {
 
 std::optional<std::vector<MuxOutputProgram>> CMuxPsiView::MuxPagePrograms() const {
   const auto* source = dynamic_cast<const MuxProgramSource*>(firstPage());
-  if (!source) return std::nullopt;
+  // A multiplex page that has not read its outputs (or has none) knows
+  // nothing the PAT does not: the PAT's programs are walked then.
+  if (!source || source->OutputProgramCount() == 0) return std::nullopt;
   std::vector<MuxOutputProgram> programs;
   for (std::size_t i = 0; i < source->OutputProgramCount(); ++i) programs.push_back(source->OutputProgram(i));
   return programs;

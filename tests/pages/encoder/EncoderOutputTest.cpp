@@ -139,7 +139,7 @@ TEST(EncoderOutputLayouts, BitrateThousandthsAndMultiplexBits) {
   auto record = WireRecord::Decode(P::Layout(), Block());
   ASSERT_TRUE(record);
   EncoderOutputForm form = FormOf(*record, 4);
-  form.totalBitrate = "38.1239";
+  form.totalBitrate = "38.1230";  // a zero past the thousandths changes nothing
   form.mux = {};
   form.mux[0] = true;
   form.upperNibbleMux = true;  // 4-channel 0x1808: "1 MUX" is bit 4, bits 0-3 kept

@@ -72,9 +72,11 @@ TEST_F(PageHostTest, ShowsTheTypesTabsBindsThemAndMakesTheFirstThePageWindow) {
     EXPECT_EQ(page->pageParameter(), DeviceTypes()[12].pages[i].parameter);
   }
   // A row whose class this build lacks is there, and says so in the operator's words.
-  for (std::size_t i = 0; i < 7; ++i)
-    if (auto* unbuilt = dynamic_cast<CUnbuiltPageView*>(host.ExistingPage(12, i)))
+  for (std::size_t i = 0; i < 7; ++i) {
+    if (auto* unbuilt = dynamic_cast<CUnbuiltPageView*>(host.ExistingPage(12, i))) {
       EXPECT_EQ(unbuilt->shownText(), Titles()[int(i)] + "\nThis page is not available yet.");
+    }
+  }
   std::unique_ptr<CFormTemplateView> missing(
       PageRegistry::Instance().Create("CNoSuchView", services, 0, nullptr, "Tuner Input"));
   auto* unbuilt = dynamic_cast<CUnbuiltPageView*>(missing.get());

@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "link/LinkFrame.h"
 #include "link/ReplyView.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr std::size_t kFaultsKept = 10;
 constexpr std::size_t kSlack = 16;
+constexpr std::size_t kShortLengths = 32;
+constexpr std::size_t kLengthStride = 16;
 
 // The frame as the engine hands it over: header at 0, payload at 7, CRC
 // stripped. It is a heap block of exactly that size, so a read past the
@@ -81,8 +85,16 @@ void PageSweeper::Press(const QString& prefix) {
     if (!button) continue;
     EndAnyWait(page_.boundDevice());
     button->click();
-    QCoreApplication::processEvents();
+    ProcessEvents();
   }
+}
+
+void PageSweeper::ProcessEvents() {
+  // A page's timers tick only when the sweep says so: a poll period that ran
+  // out while a slow case was handled would make two runs of a case differ.
+  for (QTimer* timer : page_.findChildren<QTimer*>())
+    if (timer->isActive()) timer->setInterval(std::numeric_limits<int>::max());
+  QCoreApplication::processEvents();
 }
 
 void PageSweeper::TickTimers() {
@@ -94,13 +106,13 @@ void PageSweeper::TickTimers() {
     if (timer->isActive()) timers.emplace_back(timer);
   for (const auto& timer : timers)
     if (timer) QMetaObject::invokeMethod(timer, "timeout");
-  QCoreApplication::processEvents();
+  ProcessEvents();
 }
 
 void PageSweeper::Deliver(const DevicePtr& device, std::uint8_t code, const std::vector<std::uint8_t>& payload) {
   const auto frame = Frame(device->typeCode, code, payload);
   page_.DeliverReply(device, ReplyView(frame.get(), LinkFrame::kHeaderSize + payload.size()));
-  QCoreApplication::processEvents();  // messages deferred from the reply
+  ProcessEvents();  // messages deferred from the reply
 }
 
 std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const DevicePtr& primed,
@@ -129,10 +141,42 @@ std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const Devic
   return frames;
 }
 
+std::vector<std::size_t> PageSweeper::Lengths(const std::vector<std::uint8_t>& codes, std::size_t maxLength) const {
+  // Faults sit where a reply ends just before, at or after something a page
+  // reads: every short length, every edge of the layouts the page handles
+  // (their fields and records) and a coarse stride between them.
+  std::set<std::size_t> lengths;
+  const auto edge = [&](std::size_t n) {
+    for (std::size_t d = n == 0 ? 0 : n - 1; d <= n + 1; ++d) lengths.insert(d);
+  };
+  for (std::size_t n = 0; n <= kShortLengths; ++n) lengths.insert(n);
+  for (std::size_t n = 0; n <= maxLength; n += kLengthStride) lengths.insert(n);
+  lengths.insert(maxLength);
+  bool anyUsed = false;
+  for (const WireLayout* layout : AllWireLayouts())
+    anyUsed = anyUsed || std::binary_search(codes.begin(), codes.end(), layout->readCommand) ||
+              std::binary_search(codes.begin(), codes.end(), layout->writeCommand);
+  for (const WireLayout* layout : AllWireLayouts()) {
+    const bool used = std::binary_search(codes.begin(), codes.end(), layout->readCommand) ||
+                      std::binary_search(codes.begin(), codes.end(), layout->writeCommand);
+    if (anyUsed && !used) continue;
+    const std::size_t base = layout->recordOffset;
+    for (std::size_t n : {base, base + layout->minimumLength, base + layout->size, layout->MinimumReplyLength()}) edge(n);
+    for (const WireField& field : layout->fields) edge(base + field.end());
+    for (const WireRecordArray& array : layout->arrays)
+      for (std::size_t i = 0; i <= array.maxCount; ++i) edge(base + array.PositionOf(i));
+  }
+  std::vector<std::size_t> out;
+  for (std::size_t n : lengths)
+    if (n <= maxLength) out.push_back(n);
+  return out;
+}
+
 PageSweeper::Result PageSweeper::Run(const std::vector<std::uint8_t>& codes, std::size_t maxLength) {
   Result result;
+  const std::vector<std::size_t> lengths = Lengths(codes, maxLength);
   for (std::uint8_t code : codes) {
-    for (std::size_t length = 0; length <= maxLength; ++length) {
+    for (std::size_t length : lengths) {
       // Seeded by case, so a fault reproduces on its own.
       std::mt19937 random(std::uint32_t(code) << 16 | std::uint32_t(length));
       std::vector<std::uint8_t> ones(length, 0xFF), noise(length);

@@ -40,6 +40,8 @@ class PageSweeper {
   std::size_t MaxLength(const std::vector<std::uint8_t>& codes) const;
 
   Result Run(const std::vector<std::uint8_t>& codes, std::size_t maxLength);
+  // The reply lengths swept, up to `maxLength`.
+  std::vector<std::size_t> Lengths(const std::vector<std::uint8_t>& codes, std::size_t maxLength) const;
 
  private:
   void Deliver(const DevicePtr& device, std::uint8_t code, const std::vector<std::uint8_t>& payload);
@@ -49,6 +51,8 @@ class PageSweeper {
   void Press(const QString& prefix);
   // One tick of every running page timer: what a status page polls with.
   void TickTimers();
+  // Handles pending events with the page's timers held, so none fires on its own.
+  void ProcessEvents();
 
   CFormTemplateView& page_;
   FakePageServices& services_;
