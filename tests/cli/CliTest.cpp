@@ -17,10 +17,12 @@ TEST(CliCatalogue, JsonListsEveryTypeWithItsPages) {
   EXPECT_EQ(types[15]["pages"][0]["class"], "Cqam4");
   EXPECT_EQ(types[15]["pages"][0]["parameter"], 35);
   EXPECT_EQ(types[61]["pages"][0]["title"], "STB IR Controler");
-  // Position 14 (ASI QAM Modulator(Multiplexer)): "Multiplex" is not built yet, "Modulator" is.
+  // Position 14 (ASI QAM Modulator(Multiplexer)): "Multiplex" and "Modulator" are built;
+  // the STB IR controller's page is not yet.
   EXPECT_EQ(types[14]["pages"][1]["class"], "CmuxQAM");
   EXPECT_EQ(types[14]["pages"][1]["built"], true);
-  EXPECT_EQ(types[14]["pages"][0]["built"], false);
+  EXPECT_EQ(types[14]["pages"][0]["built"], true);
+  EXPECT_EQ(types[61]["pages"][0]["built"], false);
   for (const auto& type : types)
     for (const auto& page : type["pages"]) EXPECT_TRUE(page["built"].is_boolean()) << page.dump();
 }
@@ -28,7 +30,8 @@ TEST(CliCatalogue, JsonListsEveryTypeWithItsPages) {
 TEST(CliCatalogue, TableMarksPagesThatAreNotBuilt) {
   const auto r = Cli({"catalogue"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("\"Multiplex\" CMuxChannelView 3 (not built)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"STB IR Controler\" CStbKeyCtrl 0 (not built)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"Multiplex\" CMuxChannelView 3;"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"Modulator\" CmuxQAM 0;"), std::string::npos) << r.out;
 }
 
