@@ -4,9 +4,7 @@
 #include "model/DeviceCatalogue.h"
 
 int CliPageParameter(const DeviceNode& device, std::string_view pageClass) {
-  if (const FoundDeviceType type = FindDeviceType(device.typeCode))
-    for (std::size_t i = 0; i < type->tabCount(); ++i)
-      if (type->tab(i).pageClass == pageClass) return type->tab(i).parameter;
+  if (const auto parameter = PageParameterOf(device.typeCode, pageClass)) return *parameter;
   throw CliError(device.deviceName + " has no " + std::string(pageClass) + " page");
 }
 

@@ -51,15 +51,6 @@ std::uint16_t ParsePid(const std::string& text) {
   return pid;
 }
 
-// The page parameter the device's type gives `pageClass`, or nothing.
-std::optional<int> PageParameter(const DeviceNode& device, std::string_view pageClass) {
-  const auto found = FindDeviceType(device.typeCode);
-  if (!found) return std::nullopt;
-  for (std::size_t i = 0; i < found.info->tabCount(); ++i)
-    if (found.info->tab(i).pageClass == pageClass) return found.info->tab(i).parameter;
-  return std::nullopt;
-}
-
 // The key byte of the exchange; nothing for an unkeyed variant.
 std::optional<std::uint8_t> KeyOf(const PidOptions& o, bool keyed) {
   if (!keyed) {
@@ -86,7 +77,7 @@ void Filter(const PidOptions& o) {
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, true);
   CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
-  const auto parameter = PageParameter(*link.device(), "CMuxPidFilterView");
+  const auto parameter = PageParameterOf(link.device()->typeCode, "CMuxPidFilterView");
   if (!parameter) throw CliError(link.who() + " has no PID filter page");
   const auto key = KeyOf(o, *parameter == 1 || *parameter == 15);
   link.WaitOnline(kOnlineLimit);
@@ -151,8 +142,8 @@ void Passthrough(const PidOptions& o) {
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, true);
   CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
-  const auto single = PageParameter(*link.device(), "CMuxPidForwardView");
-  const auto chunked = PageParameter(*link.device(), "CMuxPidForwardView1");
+  const auto single = PageParameterOf(link.device()->typeCode, "CMuxPidForwardView");
+  const auto chunked = PageParameterOf(link.device()->typeCode, "CMuxPidForwardView1");
   if (!single && !chunked) throw CliError(link.who() + " has no PID passthrough page");
   const bool wide = chunked && *chunked == 102;
   const bool masks = single && *single == 66;

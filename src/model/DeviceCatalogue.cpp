@@ -44,3 +44,10 @@ int TreeIconIndex(TreeItemKind kind, std::uint16_t typeCode, bool online) {
   if (!online || !found) return TreeIconCount() - 1;
   return found.position + 1;
 }
+
+std::optional<int> PageParameterOf(std::uint16_t typeCode, std::string_view pageClass) {
+  if (const FoundDeviceType type = FindDeviceType(typeCode))
+    for (std::size_t i = 0; i < type.info->tabCount(); ++i)
+      if (type.info->tab(i).pageClass == pageClass) return type.info->tab(i).parameter;
+  return std::nullopt;
+}

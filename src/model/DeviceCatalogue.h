@@ -47,6 +47,9 @@ struct FoundDeviceType {
 
 // First row with the code, in table order.
 FoundDeviceType FindDeviceType(std::uint16_t typeCode);
+// The parameter the type gives page class `pageClass` (its first tab of that
+// class), or nothing when the type has no such page.
+std::optional<int> PageParameterOf(std::uint16_t typeCode, std::string_view pageClass);
 // First row whose name equals `name` exactly (case-sensitive, whole string).
 FoundDeviceType FindDeviceTypeByName(std::string_view name);
 

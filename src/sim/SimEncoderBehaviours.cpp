@@ -9,6 +9,7 @@
 #include "pages/encoder/EncoderStatus.h"
 #include "pages/encoder/IpOutputRecord.h"
 #include "pages/encoder/SdEncoderBlocks.h"
+#include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
 #include "wire/WireRecord.h"
@@ -35,13 +36,8 @@ std::vector<std::uint8_t> OutputDefaults(const WireLayout& layout, FieldValues m
   return {record.bytes().begin(), record.bytes().end()};
 }
 
-std::uint32_t SecondsRunning() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::uint32_t(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
-}
-
 // A total bitrate that moves a little from one poll to the next.
-std::uint32_t MovingBitrate() { return 38000 + (SecondsRunning() % 7) * 125; }
+std::uint32_t MovingBitrate() { return 38000 + (std::uint32_t(SimSecondsRunning()) % 7) * 125; }
 
 enum class Form { kBlock, kSingleRf, kSixteen, kDual12, kDual8 };
 
@@ -114,7 +110,7 @@ std::vector<std::uint8_t> ParameterReply(const EncoderType& type, const SimDevic
 }
 
 std::vector<std::uint8_t> StatusReply(const EncoderType& type) {
-  const std::uint32_t seconds = SecondsRunning();
+  const std::uint32_t seconds = std::uint32_t(SimSecondsRunning());
   switch (type.form) {
     case Form::kSixteen:
     case Form::kDual12: {

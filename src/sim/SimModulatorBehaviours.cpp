@@ -17,6 +17,7 @@
 #include "pages/modulator/QamPagePayload.h"
 #include "pages/modulator/SingleCarrierSettings.h"
 #include "pages/modulator/TunerSourceSettings.h"
+#include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
 
@@ -148,12 +149,6 @@ constexpr MultiModulatorType kMultiModulators[] = {
     {0x4126, MultiDvbtSettings::Layout, MultiDvbtDefaults},  // 3in1 DVB-T Modulator(8*DVBS/S2+1*ASI)
 };
 
-// Seconds since the simulator's clock started: status values move with it.
-std::uint64_t StatusTick() {
-  using namespace std::chrono;
-  return std::uint64_t(duration_cast<seconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // Output bitrates (kbit/s) around 38 Mbit/s that move from poll to poll.
 std::uint32_t MovingBitrate(std::uint64_t tick, std::size_t output) {
   return std::uint32_t(37000 + 1000 * output + (tick * 613 + output * 211) % 1500);
@@ -164,7 +159,7 @@ std::uint8_t MovingLocks(std::uint64_t tick) { return std::uint8_t(0xFF ^ (1u <<
 
 // Status of the multi-output modulators: lock bits and four bitrates.
 std::vector<std::uint8_t> MultiQamStatusReply() {
-  const std::uint64_t tick = StatusTick();
+  const std::uint64_t tick = SimSecondsRunning();
   WireRecord status(MultiQamStatus::Layout());
   status.Set(MultiQamStatus::kLocked, MovingLocks(tick));
   for (std::size_t k = 0; k < MultiQamStatus::kOutputCount; ++k)
@@ -288,7 +283,7 @@ void RegisterDtmb4Read(SimBehaviourTable& table, const Dtmb4Type& type, const Si
 }
 
 std::vector<std::uint8_t> Dtmb4StatusReply() {
-  const std::uint64_t tick = StatusTick();
+  const std::uint64_t tick = SimSecondsRunning();
   WireRecord status(D::Status::Layout());
   status.Set(D::Status::kLocked, MovingLocks(tick) & 0x3F);
   for (std::size_t k = 0; k < 4; ++k)
@@ -315,7 +310,7 @@ std::vector<std::uint8_t> TunerSourceDefaults() {
 
 // The long status form: tuner locks, bitrates and signal quality (kind 2).
 std::vector<std::uint8_t> TunerStatusReply() {
-  const std::uint64_t tick = StatusTick();
+  const std::uint64_t tick = SimSecondsRunning();
   WireRecord status(U::Status::Layout());
   status.Set(U::Status::kLocked, MovingLocks(tick) & 0x0F);
   status.Set(U::Status::kReportKind, 2);
@@ -364,7 +359,7 @@ void RegisterQam16Read(SimBehaviourTable& table, const SimRecord& settings) {
 }
 
 std::vector<std::uint8_t> Qam16StatusReply() {
-  const std::uint64_t tick = StatusTick();
+  const std::uint64_t tick = SimSecondsRunning();
   WireRecord status(Qam16Status::Layout());
   status.Set(MultiQamStatus::kLocked, MovingLocks(tick));
   for (std::size_t c = 0; c < Qam16Status::kChannelCount; ++c)

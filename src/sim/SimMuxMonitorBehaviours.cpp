@@ -14,6 +14,7 @@
 #include "pages/mux/PidMonitorBitmap.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
+#include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
 #include "wire/WireRecord.h"
@@ -32,14 +33,9 @@ namespace P = PidMonitorBitmap;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Seconds since an arbitrary start: what makes the monitors move.
-std::int64_t Seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // A bitrate that wanders around `centre` kbit/s, differently per device and output.
 std::uint32_t WanderingKbps(const SimDeviceState& state, std::uint32_t centre, unsigned salt) {
-  const std::int64_t t = Seconds();
+  const std::int64_t t = std::int64_t(SimSecondsRunning());
   std::uint32_t h = std::uint32_t(t) * 2654435761u ^ state.config.address ^ (salt * 40503u);
   h ^= h >> 15;
   const double slow = 3000.0 * std::sin(double(t) / 12.0 + salt);
@@ -176,7 +172,7 @@ Bytes MonitorStatus(const SimDeviceState& state, std::uint8_t locks, unsigned ou
 Bytes PresentPids() {
   std::vector<std::uint16_t> pids = {0x0000, 0x0001, 0x0010, 0x0011, 0x0012, 0x0014, 0x0100,
                                      0x0101, 0x0102, 0x0200, 0x0201, 0x0202, 0x1FFF};
-  if (Seconds() % 2) pids.push_back(0x0300);
+  if (std::int64_t(SimSecondsRunning()) % 2) pids.push_back(0x0300);
   return P::BitmapOf(pids);
 }
 

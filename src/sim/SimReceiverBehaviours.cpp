@@ -11,6 +11,7 @@
 #include "pages/receiver/GatewayMonitorStatus.h"
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerInputs.h"
+#include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
 #include "wire/WireRecord.h"
@@ -62,12 +63,6 @@ constexpr TunerType kTunerTypes[] = {
     {0x4187, T::Layout8, false, 33, 1},   // DTMB Modulator(8*DVBS2+1*ASI+8*IP)
     {0x4126, T::Layout8, false, 33, 1},   // 3in1 DVB-T Modulator(8*DVBS/S2+1*ASI)
 };
-
-// Seconds since start, so levels and bitrates move between polls.
-unsigned Tick() {
-  using namespace std::chrono;
-  return unsigned(duration_cast<seconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 std::vector<std::uint8_t> MonitorReply(const TunerType& type, unsigned tick) {
   const WireLayout& layout = *S::LayoutForParameter(type.monitorParameter);
@@ -319,7 +314,7 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table) {
     RegisterRecordByLayout(table, type.typeCode,
                            SimRecordOf(type.layout(), TunerDefaults(type.layout(), type.extension)));
     table.RegisterRead(type.typeCode, S::kCommand, {}, [type](SimDeviceState&, const SimRequest&, SimReplies& out) {
-      out.Reply(S::kCommand, type.levelType, 1, MonitorReply(type, Tick()));
+      out.Reply(S::kCommand, type.levelType, 1, MonitorReply(type, unsigned(SimSecondsRunning())));
     });
   }
   for (const GatewayType& type : kGatewayTypes) {
@@ -331,13 +326,13 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table) {
     table.RegisterRead(type.typeCode, GatewayMonitorStatus::kCommand, {},
                        [type](SimDeviceState&, const SimRequest&, SimReplies& out) {
                          out.Reply(GatewayMonitorStatus::kCommand, type.channels, 1,
-                                   GatewayMonitorReply(type.channels, Tick()));
+                                   GatewayMonitorReply(type.channels, unsigned(SimSecondsRunning())));
                        });
   }
   for (std::uint16_t typeCode : {std::uint16_t(0x5106), std::uint16_t(0x5176)}) {
     RegisterRecordByLayout(table, typeCode, SimRecordOf(CiSource::Layout(), CiSourceDefaults()));
     table.RegisterRead(typeCode, CiSource::kStatusCommand, {}, [](SimDeviceState&, const SimRequest&, SimReplies& out) {
-      out.Reply(CiSource::kStatusCommand, 1, 1, CiStatusReply(Tick()));
+      out.Reply(CiSource::kStatusCommand, 1, 1, CiStatusReply(unsigned(SimSecondsRunning())));
     });
   }
   // Settings stored under no request, so every channel's read answers them.

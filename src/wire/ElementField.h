@@ -7,7 +7,5 @@
 // what the entry helpers and range checks take when a page edits one
 // channel of several.
 inline WireField ElementField(const WireRecordArray& array, std::size_t index, const WireField& field) {
-  WireField out = field;
-  out.offset += array.PositionOf(index);
-  return out;
+  return ShiftField(field, array.PositionOf(index));
 }

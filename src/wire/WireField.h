@@ -69,6 +69,13 @@ struct WireField {
   std::size_t end() const { return offset + width; }
 };
 
+// The field `by` bytes further on: a field of a block that sits at
+// `by` in a larger payload.
+constexpr WireField ShiftField(WireField field, std::size_t by) {
+  field.offset += by;
+  return field;
+}
+
 // A run of equal records inside a layout: `count` records of `stride` bytes
 // from `offset`, the count either fixed or taken from a field of the layout
 // (then bounded by `maxCount`, by the storage and by the bytes received).

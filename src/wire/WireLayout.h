@@ -88,6 +88,6 @@ constexpr std::array<WireField, N + M> JoinFields(const std::array<WireField, N>
 template <std::size_t N>
 constexpr std::array<WireField, N> ShiftFields(const std::array<WireField, N>& fields, std::size_t by) {
   std::array<WireField, N> out = fields;
-  for (auto& f : out) f.offset += by;
+  for (auto& f : out) f = ShiftField(f, by);
   return out;
 }

@@ -127,7 +127,7 @@ namespace {
 
 TEST(MessageBoxCaption, AShortTextStillShowsTheWholeCaption) {
   QtTestApp();
-  for (const QString caption : {QStringLiteral("Solmaran"), QStringLiteral("Confirm the erase of the configuration")}) {
+  for (const QString& caption : {QStringLiteral("Solmaran"), QStringLiteral("Confirm the erase of the configuration")}) {
     QMessageBox box(QMessageBox::NoIcon, caption, QStringLiteral("OK"), QMessageBox::Ok);
     const int before = box.sizeHint().width();
     QtPrompter::FitCaption(box);

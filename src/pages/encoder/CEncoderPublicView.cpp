@@ -14,7 +14,7 @@
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/StatusIndicator.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "wire/DecimalText.h"
 #include "wire/MacText.h"
 

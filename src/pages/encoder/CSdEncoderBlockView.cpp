@@ -4,7 +4,7 @@
 
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/ListCombo.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "pages/encoder/SdEncoderBlocks.h"
 #include "wire/FieldEntry.h"
 #include "wire/WireFrameRecord.h"

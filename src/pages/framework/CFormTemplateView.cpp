@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "pages/framework/FormBuilder.h"
+#include "pages/framework/StatusIndicator.h"
 #include "pages/framework/SyncDelivery.h"
 #include "pages/framework/WindowRegistry.h"
 #include "workspace/Prompter.h"
@@ -81,17 +83,19 @@ void CFormTemplateView::ReadAgain() {
 }
 
 void CFormTemplateView::ClearShownValues() {
-  // Texts, readings and levels only: drop-downs, spin boxes and check boxes
-  // may be the operator's own choices (a channel, a source) that the next
-  // read uses, so they keep their selection.
+  // Texts, readings, levels and lamps only: drop-downs, spin boxes and check
+  // boxes may be the operator's own choices (a channel, a source) that the
+  // next read uses, so they keep their selection; captions stay.
   for (const auto& [id, control] : controls_) {
     if (!control) continue;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
       edit->clear();
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
-      label->clear();
+      if (!FormBuilder::IsCaption(label)) label->clear();
     } else if (auto* bar = qobject_cast<QProgressBar*>(control)) {
       bar->setValue(bar->minimum());
+    } else if (auto* lamp = qobject_cast<StatusIndicator*>(control)) {
+      lamp->setOn(false);
     }
   }
 }
@@ -144,7 +148,17 @@ void CFormTemplateView::showEvent(QShowEvent* event) {
   ConnectEnterToSet();
   // The page the operator looks at receives the device's replies.
   ClaimPageWindow();
-  if (!initialised_ || updatePending_) RunInitialUpdate();
+  if (!initialised_ || updatePending_) {
+    RunInitialUpdate();
+  } else if (device_ && !isBusy()) {
+    OnShownAgain();  // shown again, bound and idle: nothing read since
+  }
+}
+
+bool CFormTemplateView::DeviceOnline() const { return device_ && device_->isOnline(); }
+
+bool CFormTemplateView::MayPoll() const {
+  return isShownPage() && DeviceOnline() && !device_->isBusy() && !isBusy();
 }
 
 void CFormTemplateView::hideEvent(QHideEvent* event) {
@@ -240,7 +254,7 @@ void CFormTemplateView::SetPageTimer(int timerId, int periodMs) {
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this, timerId] {
       if (pollTimers_.count(timerId)) {
-        if (isShownPage() && device_ && device_->isOnline() && !device_->isBusy() && !isBusy()) OnStatusPoll();
+        if (MayPoll()) OnStatusPoll();
         return;
       }
       OnPageTimer(timerId);

@@ -112,12 +112,20 @@ class CFormTemplateView : public QWidget {
   virtual void OnPageTimer(int timerId);
   // A status-poll tick that may run (shown, online, idle).
   virtual void OnStatusPoll() {}
+  // The page is shown again while bound and idle, its binding's read long
+  // done: a page that reads on every showing reads here.
+  virtual void OnShownAgain() {}
   // Controls are refreshed from the page's data (after a wait ends).
   virtual void RefreshControls() {}
   // The page's device data must be cleared (on every binding).
   virtual void ClearDeviceData() {}
 
   PageServices& services() { return services_; }
+
+  // Bound to a device that answers its polls.
+  bool DeviceOnline() const;
+  // A status poll may go out now: shown, online, and neither the device nor the page busy.
+  bool MayPoll() const;
 
   // Sending. Returns the engine's result code; -3 while unbound.
   int SendCommand(std::uint8_t command, const std::uint8_t* payload = nullptr, std::size_t length = 0,

@@ -24,18 +24,18 @@ void CSingleRecordView::AddGetSetButtons(FormBuilder& form, int getId, int setId
   connect(form.Button(setId, QStringLiteral("Set")), &QPushButton::clicked, this, [this] { Set(); });
 }
 
+std::vector<std::uint8_t> CSingleRecordView::ReadRequest() const {
+  const auto& initial = lastRead_.layout().request.initial;
+  return {initial.begin(), initial.end()};
+}
+
 void CSingleRecordView::ClearDeviceData() { lastRead_ = WireRecord(lastRead_.layout()); }
 
 void CSingleRecordView::OnInitialUpdate() {
   if (boundDevice()) Get();
 }
 
-void CSingleRecordView::showEvent(QShowEvent* event) {
-  const bool waiting = isBusy();
-  CFormTemplateView::showEvent(event);
-  // Every showing reads again, unless a read is already on its way.
-  if (boundDevice() && !waiting && !isBusy()) Get();
-}
+void CSingleRecordView::OnShownAgain() { Get(); }
 
 void CSingleRecordView::Get() {
   if (!DeviceOnline()) return;

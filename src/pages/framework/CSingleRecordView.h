@@ -46,8 +46,9 @@ class CSingleRecordView : public CFormTemplateView {
   // The layout a read reply is parsed with (the page's own by default); null
   // leaves the page's data as it was.
   virtual const WireLayout* LayoutForReply(const ReplyView& reply) const;
-  // Bytes sent with the read command (a channel or record selector); none by default.
-  virtual std::vector<std::uint8_t> ReadRequest() const { return {}; }
+  // Bytes sent with the read command (a channel or record selector); the
+  // layout's own request bytes by default.
+  virtual std::vector<std::uint8_t> ReadRequest() const;
 
   // After every read reply (short or empty too), ask the device for its versions (command 2).
   void RequestVersionAfterRead(bool on) { versionAfterRead_ = on; }
@@ -60,11 +61,11 @@ class CSingleRecordView : public CFormTemplateView {
   void OnInitialUpdate() override;
   void OnDeviceResponse(const ReplyView& reply) override;
   void ClearDeviceData() override;
-  void showEvent(QShowEvent* event) override;
+  // Every showing reads again, unless a read is already on its way.
+  void OnShownAgain() override;
 
  private:
   void TakeReadReply(const ReplyView& reply);
-  bool DeviceOnline() const { return boundDevice() && boundDevice()->isOnline(); }
 
   WireRecord lastRead_;
   int waitLimitMs_;

@@ -40,7 +40,10 @@ QGridLayout* FormBuilder::CurrentGrid() {
 void FormBuilder::AddRow(const QString& label, QWidget* field, const QString& unit) {
   QGridLayout* grid = CurrentGrid();
   lastLabel_ = label.isEmpty() ? nullptr : new QLabel(label, group_);
-  if (lastLabel_) grid->addWidget(lastLabel_, row_, 0);
+  if (lastLabel_) {
+    MarkCaption(lastLabel_);
+    grid->addWidget(lastLabel_, row_, 0);
+  }
   grid->addWidget(field, row_, 1);
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit, group_), row_, 2);
   ++row_;
@@ -73,6 +76,15 @@ QRadioButton* FormBuilder::Radio(int controlId, const QString& text) {
   page_->RegisterControl(controlId, radio);
   AddRow({}, radio, {});
   return radio;
+}
+
+void FormBuilder::MarkCaption(QLabel* label) { label->setProperty(kCaptionProperty, true); }
+
+bool FormBuilder::IsCaption(const QLabel* label) { return label->property(kCaptionProperty).toBool(); }
+
+void FormBuilder::AddField(int controlId, const QString& label, QWidget* field, const QString& unit) {
+  page_->RegisterControl(controlId, field);
+  AddRow(label, field, unit);
 }
 
 QLabel* FormBuilder::Text(int controlId, const QString& label) {

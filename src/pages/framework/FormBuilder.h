@@ -27,6 +27,13 @@ class FormBuilder {
   ListCombo* Combo(int controlId, const QString& label, const QStringList& items);
   QCheckBox* Check(int controlId, const QString& label);
   QLabel* Text(int controlId, const QString& label);
+  // A row for a control of another kind (an address edit, a lamp), placed
+  // like the others.
+  template <class Widget>
+  Widget* Field(int controlId, const QString& label, Widget* field, const QString& unit = {}) {
+    AddField(controlId, label, field, unit);
+    return field;
+  }
   // A radio button; those of one group are exclusive.
   QRadioButton* Radio(int controlId, const QString& text);
   // The label of the last row added (null when it had none), and the group it went into,
@@ -38,9 +45,17 @@ class FormBuilder {
   // Ends the form: pushes everything to the top.
   void Finish();
 
+  // A caption is the text beside a field, not a device value: binding
+  // leaves it as it is. Rows mark theirs; a page marks a caption it places
+  // itself and registers.
+  static void MarkCaption(QLabel* label);
+  static bool IsCaption(const QLabel* label);
+
  private:
   QGridLayout* CurrentGrid();
   void AddRow(const QString& label, QWidget* field, const QString& unit);
+  void AddField(int controlId, const QString& label, QWidget* field, const QString& unit);
+  static constexpr const char* kCaptionProperty = "solmaranCaption";
 
   CFormTemplateView* page_;
   QGridLayout* pageLayout_;

@@ -20,6 +20,12 @@ class ListCombo : public QComboBox {
   explicit ListCombo(const QStringList& items, QWidget* parent = nullptr);
 
   void setWireValue(std::uint32_t value);
+  // A value the reply may not have carried: without one nothing is selected
+  // and nothing is kept to write back.
+  void setWireValue(const std::optional<std::uint32_t>& value) {
+    if (value) setWireValue(*value);
+    else clearWireValue();
+  }
   // The selected position, or the value as read when nothing is selected;
   // nothing when no value was ever read and nothing is selected.
   std::optional<std::uint32_t> wireValue() const;

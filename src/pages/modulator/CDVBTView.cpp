@@ -9,7 +9,7 @@
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/modulator/ModulatorEntryText.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "pages/modulator/SingleCarrierSettings.h"
 #include "wire/DecimalText.h"
 #include "wire/FieldEntry.h"

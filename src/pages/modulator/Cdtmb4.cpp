@@ -15,7 +15,7 @@
 #include "pages/framework/StatusIndicator.h"
 #include "pages/modulator/Dtmb4Settings.h"
 #include "pages/modulator/ModulatorEntryText.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "wire/DecimalText.h"
 #include "wire/ElementField.h"
 #include "wire/FieldEntry.h"

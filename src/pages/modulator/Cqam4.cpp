@@ -14,7 +14,7 @@
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/StatusIndicator.h"
 #include "pages/modulator/ModulatorEntryText.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "pages/modulator/MultiDvbtSettings.h"
 #include "pages/modulator/MultiQamSettings.h"
 #include "pages/modulator/MultiQamStatus.h"

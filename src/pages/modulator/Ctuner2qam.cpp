@@ -11,7 +11,7 @@
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/StatusIndicator.h"
 #include "pages/modulator/ModulatorEntryText.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "pages/modulator/TunerSourceSettings.h"
 #include "wire/DecimalText.h"
 #include "wire/ElementField.h"

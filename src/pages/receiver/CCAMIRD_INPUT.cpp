@@ -10,7 +10,7 @@
 #include "pages/framework/Ipv4AddressEdit.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/StatusIndicator.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/CiSourceForm.h"
 

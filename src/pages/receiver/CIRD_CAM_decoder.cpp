@@ -7,7 +7,7 @@
 
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/ListCombo.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "pages/receiver/CiDecoder.h"
 #include "wire/FieldEntry.h"
 #include "wire/GbkText.h"

@@ -8,7 +8,7 @@
 
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/ListCombo.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerRowGrid.h"
 

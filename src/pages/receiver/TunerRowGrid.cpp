@@ -6,7 +6,7 @@
 
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/framework/ListCombo.h"
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 
 namespace TunerRowGrid {
 

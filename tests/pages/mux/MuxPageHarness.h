@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "../framework/FakePageServices.h"
+#include "../framework/PageFixture.h"
 #include "QtTestApp.h"
 #include "link/LinkFrame.h"
 #include "pages/framework/CFormTemplateView.h"
@@ -22,10 +22,7 @@ class MuxPageHarness {
 
   explicit MuxPageHarness(std::uint16_t typeCode) : table_(StandardSimBehaviours()), state_(Config(typeCode)) {
     QtTestApp();
-    device = std::make_shared<DeviceNode>();
-    device->deviceName = "mux";
-    device->typeCode = typeCode;
-    device->liveness = 3;
+    device = OnlineTestDevice(typeCode, "mux");
   }
 
   template <class Page>
@@ -37,9 +34,7 @@ class MuxPageHarness {
   }
 
   void Reply(CFormTemplateView& page, std::uint8_t command, const Bytes& payload, std::uint8_t segment = 1) {
-    auto frame = BuildLinkFrame(device->typeCode, command, segment, 1, payload.data(), std::uint16_t(payload.size()));
-    frame.resize(frame.size() - LinkFrame::kCrcSize);
-    page.DeliverReply(device, ReplyView(frame.data(), frame.size()));
+    DeliverTo(page, device, command, payload, segment);
   }
 
   // Answers every frame sent since the last call with the simulator until

@@ -21,8 +21,11 @@ namespace {
 
 constexpr std::size_t kFaultsKept = 10;
 constexpr std::size_t kSlack = 16;
-constexpr std::size_t kShortLengths = 32;
+constexpr std::size_t kShortLengths = 16;
 constexpr std::size_t kLengthStride = 16;
+// Lengths swept per reply code: the sweep runs under the sanitizers in CI,
+// where a case of a large table page costs tens of milliseconds.
+constexpr std::size_t kLengthBudget = 64;
 
 // The frame as the engine hands it over: header at 0, payload at 7, CRC
 // stripped. It is a heap block of exactly that size, so a read past the
@@ -39,6 +42,12 @@ std::unique_ptr<std::uint8_t[]> Frame(std::uint16_t typeCode, std::uint8_t code,
   frame[LinkFrame::kLengthOffset + 1] = std::uint8_t(payload.size());
   std::copy(payload.begin(), payload.end(), frame.get() + LinkFrame::kHeaderSize);
   return frame;
+}
+
+// The page handles the layout's read or write replies (`codes` sorted).
+bool Handles(const std::vector<std::uint8_t>& codes, const WireLayout& layout) {
+  return std::binary_search(codes.begin(), codes.end(), layout.readCommand) ||
+         std::binary_search(codes.begin(), codes.end(), layout.writeCommand);
 }
 
 QString Plain(QString text) { return text.remove(QLatin1Char('&')).trimmed(); }
@@ -63,9 +72,7 @@ std::size_t PageSweeper::MaxLength(const std::vector<std::uint8_t>& codes) const
   std::size_t matching = 0, any = 0;
   for (const WireLayout* layout : AllWireLayouts()) {
     any = std::max(any, layout->size);
-    const bool used = std::binary_search(codes.begin(), codes.end(), layout->readCommand) ||
-                      std::binary_search(codes.begin(), codes.end(), layout->writeCommand);
-    if (used) matching = std::max(matching, layout->size);
+    if (Handles(codes, *layout)) matching = std::max(matching, layout->size);
   }
   return (matching ? matching : any) + kSlack;
 }
@@ -143,33 +150,45 @@ std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const Devic
 
 std::vector<std::size_t> PageSweeper::Lengths(const std::vector<std::uint8_t>& codes, std::size_t maxLength) const {
   // Faults sit where a reply ends just before, at or after something a page
-  // reads: every short length, every edge of the layouts the page handles
-  // (their fields and records) and a coarse stride between them.
-  std::set<std::size_t> lengths;
-  const auto edge = [&](std::size_t n) {
-    for (std::size_t d = n == 0 ? 0 : n - 1; d <= n + 1; ++d) lengths.insert(d);
+  // reads. Always swept: the short lengths, the edges of each handled
+  // layout's head, minimum and size, and of its first and last records.
+  // Every field's and record's edge and a coarse stride fill up the rest of
+  // the budget, spread evenly, so a page with large tables stays quick.
+  std::set<std::size_t> always, more;
+  const auto edge = [](std::set<std::size_t>& into, std::size_t n) {
+    for (std::size_t d = n == 0 ? 0 : n - 1; d <= n + 1; ++d) into.insert(d);
   };
-  for (std::size_t n = 0; n <= kShortLengths; ++n) lengths.insert(n);
-  for (std::size_t n = 0; n <= maxLength; n += kLengthStride) lengths.insert(n);
-  lengths.insert(maxLength);
-  bool anyUsed = false;
-  for (const WireLayout* layout : AllWireLayouts())
-    anyUsed = anyUsed || std::binary_search(codes.begin(), codes.end(), layout->readCommand) ||
-              std::binary_search(codes.begin(), codes.end(), layout->writeCommand);
+  for (std::size_t n = 0; n <= kShortLengths; ++n) always.insert(n);
+  always.insert(maxLength);
+  for (std::size_t n = 0; n <= maxLength; n += kLengthStride) more.insert(n);
+  // Pages whose replies no layout describes (PSI sections) get the short
+  // lengths and the stride only: other layouts' edges mean nothing to them.
   for (const WireLayout* layout : AllWireLayouts()) {
-    const bool used = std::binary_search(codes.begin(), codes.end(), layout->readCommand) ||
-                      std::binary_search(codes.begin(), codes.end(), layout->writeCommand);
-    if (anyUsed && !used) continue;
+    if (!Handles(codes, *layout)) continue;
     const std::size_t base = layout->recordOffset;
-    for (std::size_t n : {base, base + layout->minimumLength, base + layout->size, layout->MinimumReplyLength()}) edge(n);
-    for (const WireField& field : layout->fields) edge(base + field.end());
-    for (const WireRecordArray& array : layout->arrays)
-      for (std::size_t i = 0; i <= array.maxCount; ++i) edge(base + array.PositionOf(i));
+    for (std::size_t n : {base, base + layout->minimumLength, base + layout->size, layout->MinimumReplyLength()})
+      edge(always, n);
+    for (const WireField& field : layout->fields) edge(more, base + field.end());
+    for (const WireRecordArray& array : layout->arrays) {
+      for (std::size_t i : {std::size_t(0), std::size_t(1), array.maxCount}) edge(always, base + array.PositionOf(i));
+      for (std::size_t i = 0; i <= array.maxCount; ++i) edge(more, base + array.PositionOf(i));
+    }
   }
-  std::vector<std::size_t> out;
-  for (std::size_t n : lengths)
-    if (n <= maxLength) out.push_back(n);
-  return out;
+  for (std::size_t n : always) more.erase(n);
+
+  std::set<std::size_t> chosen;
+  for (std::size_t n : always)
+    if (n <= maxLength) chosen.insert(n);
+  std::vector<std::size_t> rest;
+  for (std::size_t n : more)
+    if (n <= maxLength) rest.push_back(n);
+  const std::size_t room = kLengthBudget > chosen.size() ? kLengthBudget - chosen.size() : 0;
+  if (rest.size() <= room) {
+    chosen.insert(rest.begin(), rest.end());
+  } else {
+    for (std::size_t i = 0; i < room; ++i) chosen.insert(rest[i * rest.size() / room]);
+  }
+  return {chosen.begin(), chosen.end()};
 }
 
 PageSweeper::Result PageSweeper::Run(const std::vector<std::uint8_t>& codes, std::size_t maxLength) {

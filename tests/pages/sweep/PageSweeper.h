@@ -11,7 +11,8 @@ class CFormTemplateView;
 class FakePageServices;
 
 // Feeds one shown page every reply code it handles (all 256 when it declares
-// none) at every payload length from 0 to `maxLength`, once filled with 0xFF
+// none) at the payload lengths up to `maxLength` that end near what it reads
+// (see `Lengths`), once filled with 0xFF
 // and once with random bytes; after each reply it presses the page's "Get"
 // and "Set" buttons and ends any wait in between, as its running out would.
 //
@@ -40,7 +41,8 @@ class PageSweeper {
   std::size_t MaxLength(const std::vector<std::uint8_t>& codes) const;
 
   Result Run(const std::vector<std::uint8_t>& codes, std::size_t maxLength);
-  // The reply lengths swept, up to `maxLength`.
+  // The reply lengths swept, up to `maxLength`: at most a fixed budget beyond
+  // the short lengths and the edges of each handled layout.
   std::vector<std::size_t> Lengths(const std::vector<std::uint8_t>& codes, std::size_t maxLength) const;
 
  private:

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-// Small pieces the modulator pages share.
+// Small pieces that pages of every family use with FormBuilder's rows.
 
 // A combo's entries from a field's value list (list position = wire value).
 QStringList ListNames(std::span<const NamedValue> values);
@@ -18,6 +18,8 @@ QStringList ListNames(std::span<const NamedValue> values);
 // take the width of the widest label of them all, the fields follow at once.
 void AlignLabelColumns(std::initializer_list<QWidget*> groups);
 
+// Shows or hides (and enables or disables) a control alone.
+void ShowControl(QWidget* control, bool shown);
 // Shows or hides (and enables or disables) a form field with the caption
 // and unit beside it in its group's grid.
 void ShowFormRow(QWidget* field, bool shown);

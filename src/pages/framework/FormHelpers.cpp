@@ -1,4 +1,4 @@
-#include "pages/modulator/ModulatorPageWidgets.h"
+#include "pages/framework/FormHelpers.h"
 
 #include <QGridLayout>
 #include <QLabel>
