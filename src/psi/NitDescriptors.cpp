@@ -207,13 +207,17 @@ std::optional<std::vector<std::span<const std::uint8_t>>> SplitDescriptors(std::
   return out;
 }
 
+bool IsDeliveryDescriptor(std::span<const std::uint8_t> d) {
+  return d.size() >= 13 && (d[0] == 0x44 || d[0] == 0x43 || d[0] == 0x5A);
+}
+
 NitStreamColumns DescribeDelivery(std::span<const std::uint8_t> loop) {
   namespace C = NitChoices;
   NitStreamColumns c;
   const auto descriptors = SplitDescriptors(loop);
   if (!descriptors) return c;
   for (const auto& d : *descriptors) {
-    if (d.size() < 13 || (d[0] != 0x44 && d[0] != 0x43 && d[0] != 0x5A)) continue;
+    if (!IsDeliveryDescriptor(d)) continue;
     if (d[0] == 0x44) {
       c.deliverySystem = "Cable";
       if (d[8] <= 5) c.modulation = C::kCableModulation[d[8]];

@@ -59,6 +59,9 @@ struct NitLcnList {
 };
 std::optional<NitLcnList> ReadLcnDescriptor(std::span<const std::uint8_t> descriptor);
 
+// A cable, satellite or terrestrial delivery system descriptor of at least
+// its 13 bytes (bytes past them are neither shown nor written back).
+bool IsDeliveryDescriptor(std::span<const std::uint8_t> descriptor);
 // The list columns of a transport stream, from its first recognised delivery
 // descriptor (empty texts where nothing applies).
 struct NitStreamColumns {

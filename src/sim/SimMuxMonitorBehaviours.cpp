@@ -44,11 +44,11 @@ std::uint32_t WanderingKbps(const SimDeviceState& state, std::uint32_t centre, u
 }
 
 void SetBlock(WireRecord& record, std::size_t base, std::uint32_t kbps, std::uint32_t tsId, std::uint32_t tables) {
-  record.Set(FieldAt(S::kBitrate, base), kbps);
-  record.Set(FieldAt(S::kTsId, base), tsId);
-  record.Set(FieldAt(S::kNetworkId, base), 0x1);
-  record.Set(FieldAt(S::kIpInsert, base), 0);
-  if (tables) record.Set(FieldAt(S::kTables, base), tables);
+  record.Set(ShiftField(S::kBitrate, base), kbps);
+  record.Set(ShiftField(S::kTsId, base), tsId);
+  record.Set(ShiftField(S::kNetworkId, base), 0x1);
+  record.Set(ShiftField(S::kIpInsert, base), 0);
+  if (tables) record.Set(ShiftField(S::kTables, base), tables);
 }
 
 constexpr std::uint32_t kPatSdtPmt = 0x0B;

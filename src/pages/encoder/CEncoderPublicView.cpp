@@ -205,10 +205,11 @@ void CEncoderPublicView::ApplyLayout() {
     control(id)->setVisible(dual);
   for (int id : {kIpInputEdit, kIpInputLabel, kIpPortEdit, kIpPortLabel, kMacEdit, kMacLabel, kGenerateMacButton})
     control(id)->setVisible(v == V::kSingleRf8 && cable);
-  const WireLayout& layout = lastRead().layout();
+  // The combos follow the standard on show, which the operator may have
+  // switched since the read: its form is the one written.
+  const WireRecord shown = RecordToWrite();
   for (int slot = 0; slot < kRfComboSlots; ++slot) {
-    const char* name = rf && shape_.standard <= 2 ? kRfSlots[slot].byStandard[shape_.standard] : nullptr;
-    const WireField* field = name ? layout.FindField(name) : nullptr;
+    const WireField* field = rf ? SlotField(slot, shown.layout()) : nullptr;
     auto* combo = controlAs<ListCombo>(kRfCombo + slot);
     combo->setVisible(field != nullptr);
     control(kRfComboLabel + slot)->setVisible(field != nullptr);
@@ -306,8 +307,7 @@ void CEncoderPublicView::ShowRf(const WireRecord& record) {
   else
     SetText(kPowerEdit, QString());
   for (int slot = 0; slot < kRfComboSlots; ++slot) {
-    const char* name = shape_.standard >= 0 && shape_.standard <= 2 ? kRfSlots[slot].byStandard[shape_.standard] : nullptr;
-    const WireField* field = name ? layout.FindField(name) : nullptr;
+    const WireField* field = SlotField(slot, layout);
     auto* combo = controlAs<ListCombo>(kRfCombo + slot);
     if (field && tail)
       combo->setWireValue(record.Get(*field));
@@ -336,6 +336,15 @@ void CEncoderPublicView::SelectStandard(int standard) {
   shape_.standard = standard;
   ApplyLayout();
   ShowRf(RecordToWrite());
+}
+
+const char* CEncoderPublicView::SlotName(int slot) const {
+  return shape_.standard >= 0 && shape_.standard <= 2 ? kRfSlots[slot].byStandard[shape_.standard] : nullptr;
+}
+
+const WireField* CEncoderPublicView::SlotField(int slot, const WireLayout& layout) const {
+  const char* name = SlotName(slot);
+  return name ? layout.FindField(name) : nullptr;
 }
 
 WireRecord CEncoderPublicView::RecordToWrite() const {
@@ -389,7 +398,7 @@ EncoderOutputForm CEncoderPublicView::ReadForm() const {
     form.ipInputMac = text(kMacEdit);
   }
   for (int slot = 0; slot < kRfComboSlots; ++slot) {
-    const char* name = shape_.standard >= 0 && shape_.standard <= 2 ? kRfSlots[slot].byStandard[shape_.standard] : nullptr;
+    const char* name = SlotName(slot);
     const int index = controlAs<ListCombo>(kRfCombo + slot)->currentIndex();
     // Nothing selected: the byte goes back as read.
     if (name) form.choices.emplace_back(name, index >= 0 ? std::optional<std::uint32_t>(index) : std::nullopt);

@@ -112,6 +112,9 @@ class CEncoderPublicView : public CSingleRecordView {
   void UpdateSecondFrequency();
   // The record written for the standard on show (switched by the operator).
   WireRecord RecordToWrite() const;
+  // The field RF combo `slot` shows for the standard on show (null: the row hides).
+  const char* SlotName(int slot) const;
+  const WireField* SlotField(int slot, const WireLayout& layout) const;
   EncoderOutputForm ReadForm() const;
   void SetText(int id, const QString& text);
 

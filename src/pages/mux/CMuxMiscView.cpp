@@ -112,12 +112,8 @@ void CMuxMiscView::OnInitialUpdate() {
   if (boundDevice()) Get();
 }
 
-void CMuxMiscView::showEvent(QShowEvent* event) {
-  const bool wasPending = readPending();
-  CFormTemplateView::showEvent(event);
-  // Every showing reads again, unless the binding's read just went out or one runs.
-  if (boundDevice() && !wasPending && !isBusy()) Get();
-}
+// Every showing reads again.
+void CMuxMiscView::OnShownAgain() { Get(); }
 
 void CMuxMiscView::Get() {
   if (!boundDevice() || !boundDevice()->isOnline() || !isShownPage()) return;
@@ -198,7 +194,7 @@ void CMuxMiscView::ShowRecords() {
     controlAs<QLineEdit>(BlockControl(k, kNetworkIdOffset))->setText(QString::fromStdString(texts.networkId));
     controlAs<QLineEdit>(BlockControl(k, kIpInsertOffset))->setText(QString::fromStdString(texts.ipInsert));
     if (place.tables) {
-      const std::uint32_t tables = record.Get(FieldAt(S::kTables, place.base));
+      const std::uint32_t tables = record.Get(ShiftField(S::kTables, place.base));
       for (int t = 0; t < 5; ++t)
         controlAs<QCheckBox>(BlockControl(k, kTableCheckOffset + t))->setChecked(tables & (1u << t));
     }
@@ -239,7 +235,7 @@ std::optional<std::vector<WireRecord>> CMuxMiscView::EditedRecords() {
       return std::nullopt;
     }
     if (place.tables) {
-      const WireField tablesField = FieldAt(S::kTables, place.base);
+      const WireField tablesField = ShiftField(S::kTables, place.base);
       std::uint32_t tables = record.Get(tablesField) & ~kTableMask;  // bits the page does not show stay as read
       for (int t = 0; t < 5; ++t)
         if (controlAs<QCheckBox>(BlockControl(k, kTableCheckOffset + t))->isChecked()) tables |= 1u << t;

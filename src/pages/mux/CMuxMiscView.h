@@ -57,7 +57,7 @@ class CMuxMiscView : public CFormTemplateView {
   void OnInitialUpdate() override;
   void OnDeviceResponse(const ReplyView& reply) override;
   void ClearDeviceData() override;
-  void showEvent(QShowEvent* event) override;
+  void OnShownAgain() override;
 
  private:
   // Where an output block sits: which record, from which byte, with or without the table flags.

@@ -103,11 +103,11 @@ void CMuxMonitorView::ClearDeviceData() {
 }
 
 void CMuxMonitorView::showEvent(QShowEvent* event) {
-  const bool wasPending = readPending();
   CFormTemplateView::showEvent(event);
   StartStatusPoll(kPollTimer, kPollMs);
-  if (!wasPending) Begin();  // else the binding's initial update just did
 }
+
+void CMuxMonitorView::OnShownAgain() { Begin(); }
 
 void CMuxMonitorView::OnInitialUpdate() { Begin(); }
 
@@ -128,8 +128,7 @@ void CMuxMonitorView::OnStatusPoll() { SendPoll(0); }
 
 void CMuxMonitorView::Get() {
   // The same conditions as the timer's polls.
-  const DevicePtr& device = boundDevice();
-  if (isShownPage() && device && device->isOnline() && !device->isBusy() && !isBusy()) SendPoll(0);
+  if (MayPoll()) SendPoll(0);
 }
 
 void CMuxMonitorView::SendPoll(int output) {

@@ -52,6 +52,7 @@ class CMuxMonitorView : public CFormTemplateView {
   void OnDeviceResponse(const ReplyView& reply) override;
   void ClearDeviceData() override;
   void showEvent(QShowEvent* event) override;
+  void OnShownAgain() override;
   void hideEvent(QHideEvent* event) override;
 
  private:

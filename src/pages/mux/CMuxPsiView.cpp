@@ -157,8 +157,6 @@ void CMuxPsiView::FillChannels(const std::vector<std::string>& names) {
   channels_->setCurrentIndex(keep >= 0 && keep < channels_->count() ? keep : 0);
 }
 
-bool CMuxPsiView::DeviceOnline() const { return boundDevice() && boundDevice()->isOnline(); }
-
 void CMuxPsiView::ClearDeviceData() {
   fetch_.Abandon();
   commit_.Abandon();

@@ -72,7 +72,6 @@ class CMuxPsiView : public CFormTemplateView {
   void ShowTree();
   void FillChannels(const std::vector<std::string>& names);
   std::optional<std::vector<MuxOutputProgram>> MuxPagePrograms() const;
-  bool DeviceOnline() const;
   void DeleteItem(PsiItem& item, PsiEditResult (*edit)(PsiItem&));
 
   const PsiExchangeForm& form_;

@@ -286,11 +286,11 @@ void Cmuxip::OnInitialUpdate() {
 }
 
 void Cmuxip::showEvent(QShowEvent* event) {
-  const bool wasPending = readPending();
   CFormTemplateView::showEvent(event);
   StartStatusPoll(kPollTimer, kPollMs);
-  if (boundDevice() && !wasPending && !isBusy()) RefreshOut();
 }
+
+void Cmuxip::OnShownAgain() { RefreshOut(); }
 
 void Cmuxip::hideEvent(QHideEvent* event) {
   CFormTemplateView::hideEvent(event);

@@ -70,6 +70,7 @@ class Cmuxip : public CFormTemplateView {
   void OnStatusPoll() override;
   void ClearDeviceData() override;
   void showEvent(QShowEvent* event) override;
+  void OnShownAgain() override;
   void hideEvent(QHideEvent* event) override;
 
  private:

@@ -33,14 +33,10 @@ void CpidMonitor::OnInitialUpdate() {
   if (boundDevice()) Get();
 }
 
-void CpidMonitor::showEvent(QShowEvent* event) {
-  const bool wasPending = readPending();
-  CFormTemplateView::showEvent(event);
-  if (boundDevice() && !wasPending && !isBusy()) Get();
-}
+void CpidMonitor::OnShownAgain() { Get(); }
 
 void CpidMonitor::Get() {
-  if (!boundDevice() || !boundDevice()->isOnline()) return;
+  if (!DeviceOnline()) return;
   list_->ClearRows();
   const std::uint8_t request[P::kRequestSize] = {};
   SendAndWait(P::kReadCommand, kWaitMs, request, sizeof request);

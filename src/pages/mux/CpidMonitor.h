@@ -23,7 +23,7 @@ class CpidMonitor : public CFormTemplateView {
   void OnInitialUpdate() override;
   void OnDeviceResponse(const ReplyView& reply) override;
   void ClearDeviceData() override;
-  void showEvent(QShowEvent* event) override;
+  void OnShownAgain() override;
 
  private:
   ReportList* list_;

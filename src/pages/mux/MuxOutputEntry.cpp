@@ -37,7 +37,11 @@ std::optional<std::uint32_t> ParseOutputBitrateKbps(std::string_view text) {
   if (whole.empty() && fraction.empty()) return std::nullopt;
   while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
   if (whole.size() > kMaxIntegerDigits) return std::nullopt;
-  if (fraction.size() > kFractionDigits) fraction = fraction.substr(0, kFractionDigits);
+  // Digits past the thousandths are refused, never cut; zeros there are exact.
+  if (fraction.size() > kFractionDigits) {
+    if (fraction.find_first_not_of('0', kFractionDigits) != std::string_view::npos) return std::nullopt;
+    fraction = fraction.substr(0, kFractionDigits);
+  }
   std::uint64_t value = 0;
   for (char c : whole) value = value * 10 + std::uint64_t(c - '0');
   for (std::size_t i = 0; i < kFractionDigits; ++i)
@@ -46,18 +50,12 @@ std::optional<std::uint32_t> ParseOutputBitrateKbps(std::string_view text) {
   return std::uint32_t(value);
 }
 
-WireField FieldAt(const WireField& field, std::size_t base) {
-  WireField out = field;
-  out.offset += base;
-  return out;
-}
-
 OutputBlockTexts OutputBlockFromRecord(const WireRecord& record, std::size_t base) {
   OutputBlockTexts texts;
-  texts.bitrate = FormatThousandths(record.Get(FieldAt(S::kBitrate, base)));
-  texts.tsId = LowerHex(record.Get(FieldAt(S::kTsId, base)));
-  texts.networkId = LowerHex(record.Get(FieldAt(S::kNetworkId, base)));
-  texts.ipInsert = std::to_string(record.Get(FieldAt(S::kIpInsert, base)));
+  texts.bitrate = FormatThousandths(record.Get(ShiftField(S::kBitrate, base)));
+  texts.tsId = LowerHex(record.Get(ShiftField(S::kTsId, base)));
+  texts.networkId = LowerHex(record.Get(ShiftField(S::kNetworkId, base)));
+  texts.ipInsert = std::to_string(record.Get(ShiftField(S::kIpInsert, base)));
   return texts;
 }
 
@@ -65,11 +63,11 @@ FieldResult ApplyOutputBlock(WireRecord& record, std::size_t base, const OutputB
   WireRecord edited = record;
   const auto bitrate = ParseOutputBitrateKbps(texts.bitrate);
   if (!bitrate) return FieldResult::Refused(std::string(kOutputBitrateErrorMessage));
-  if (auto r = edited.Set(FieldAt(S::kBitrate, base), *bitrate); !r) return r;
+  if (auto r = edited.Set(ShiftField(S::kBitrate, base), *bitrate); !r) return r;
   // Identifiers that do not fit are refused, never cut to their low bits.
-  if (auto r = ApplyFieldEntry(edited, FieldAt(S::kTsId, base), texts.tsId); !r) return r;
-  if (auto r = ApplyFieldEntry(edited, FieldAt(S::kNetworkId, base), texts.networkId); !r) return r;
-  if (auto r = ApplyFieldEntry(edited, FieldAt(S::kIpInsert, base), texts.ipInsert); !r) return r;
+  if (auto r = ApplyFieldEntry(edited, ShiftField(S::kTsId, base), texts.tsId); !r) return r;
+  if (auto r = ApplyFieldEntry(edited, ShiftField(S::kNetworkId, base), texts.networkId); !r) return r;
+  if (auto r = ApplyFieldEntry(edited, ShiftField(S::kIpInsert, base), texts.ipInsert); !r) return r;
   record = edited;
   return FieldResult::Ok();
 }

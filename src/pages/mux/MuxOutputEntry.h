@@ -15,13 +15,10 @@ class WireRecord;
 inline constexpr std::string_view kOutputBitrateErrorMessage = "Output bitrate error!";
 
 // "Total Bitrate:" in Mbit/s to kbit/s: digits and at most one "."; the
-// fraction is cut or padded to three digits. Nothing for anything else: an
-// empty text, a lone ".", a second ".", another character, or a value beyond
-// 4294967.295 (the field's four bytes).
+// fraction is padded to three digits, and digits past them must be zeros.
+// Nothing for anything else: an empty text, a lone ".", a second ".",
+// another character, or a value beyond 4294967.295 (the field's four bytes).
 std::optional<std::uint32_t> ParseOutputBitrateKbps(std::string_view text);
-
-// A block field `base` bytes further into the record.
-WireField FieldAt(const WireField& field, std::size_t base);
 
 struct OutputBlockTexts {
   std::string bitrate;    // "%d.%03d" Mbit/s

@@ -110,7 +110,8 @@ StreamParts SplitStream(const NitTransportStream& stream) {
   const auto descriptors = SplitDescriptors(stream.descriptors);
   if (!descriptors) return parts;
   for (const auto& d : *descriptors) {
-    if (!delivery && d.size() == 13 && (d[0] == 0x44 || d[0] == 0x43 || d[0] == 0x5A)) {
+    // The dialog shows the first delivery descriptor and writes its own in its place.
+    if (!delivery && IsDeliveryDescriptor(d)) {
       delivery = true;
       continue;
     }

@@ -61,7 +61,8 @@ PsiStep NitReadSequence::OnReply(std::uint8_t segmentNumber, std::uint8_t segmen
   }
   if (tagged && !payload.empty()) replyChannel_ = payload[0];
   const std::size_t offset = form_->segmentLimit == 2 ? (s == 2 ? kNitSlot : 0) : (s - 1) * kNitSlot;
-  std::copy(payload.begin() + std::ptrdiff_t(head), payload.end(), buffer_.begin() + std::ptrdiff_t(offset));
+  const auto body = payload.subspan(std::min(head, payload.size()));  // an empty tagged reply has no channel byte
+  std::copy(body.begin(), body.end(), buffer_.begin() + std::ptrdiff_t(offset));
   if (s < c) {
     step.send = PsiFrame{NitExchangeForms::kGet, std::uint8_t(s + 1), std::uint8_t(c),
                          {tagged ? replyChannel_ : std::uint8_t(1)}};

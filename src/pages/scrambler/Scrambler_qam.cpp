@@ -437,6 +437,8 @@ void Scrambler_qam::CollectMasks() {
   for (int p = 0; p < root_->childCount(); ++p) {
     QTreeWidgetItem* program = root_->child(p);
     const std::size_t k = std::size_t(CheckStateTree::ItemData(program) >> 8);
+    // The tree may outlive the programs of a read that ended early.
+    if (k < 1 || k > data_.programCount()) continue;
     std::uint32_t mask = data_.Mask(k);
     for (int c = 0; c < program->childCount(); ++c) {
       QTreeWidgetItem* stream = program->child(c);

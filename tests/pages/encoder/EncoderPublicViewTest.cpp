@@ -206,6 +206,10 @@ TEST_F(EncoderPublicViewTest, SingleRfStandardSwitchAndRefusals) {
   // The operator switches to DVB-C: 69 bytes, coding type 0.
   page->controlAs<QRadioButton>(E::kDvbcRadio)->click();
   EXPECT_TRUE(page->control(E::kSymbolRateEdit)->isVisibleTo(page.get()));
+  // The combos follow the switched standard, not the form last read: the
+  // cable constellation shows, the terrestrial guard interval hides.
+  EXPECT_TRUE(page->control(E::kRfCombo)->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->control(E::kRfCombo + 1)->isVisibleTo(page.get()));
   page->controlAs<QLineEdit>(E::kFrequencyEdit)->setText("474");
   page->controlAs<QLineEdit>(E::kAttenuationEdit)->setText("26");
   page->controlAs<QLineEdit>(E::kSymbolRateEdit)->setText("6.875");

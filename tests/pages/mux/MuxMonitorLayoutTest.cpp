@@ -82,7 +82,7 @@ TEST(MuxOutputEntry, BitrateTextsAndIdentifiers) {
     std::optional<std::uint32_t> kbps;
   };
   const Case cases[] = {{"38.5", 38500},   {"38", 38000},  {"38,5", std::nullopt}, {"", std::nullopt},
-                        {".", std::nullopt}, {"1.2.3", std::nullopt}, {"38.12345", 38123}, {".5", 500},
+                        {".", std::nullopt}, {"1.2.3", std::nullopt}, {"38.12345", std::nullopt}, {"38.12300", 38123}, {".5", 500},
                         {"4294967.295", 4294967295u}, {"4294967.296", std::nullopt}, {"99999999", std::nullopt},
                         {"-1", std::nullopt}, {"0004294967", 4294967000u}};
   for (const Case& c : cases) EXPECT_EQ(ParseOutputBitrateKbps(c.text), c.kbps) << c.text;

@@ -274,6 +274,11 @@ TEST(NitDialogs, ChecksInOrder) {
   ASSERT_TRUE(parts.lcn);
   ASSERT_EQ(parts.privates.size(), 1u);
   EXPECT_EQ(parts.privates[0].hexData, "00000028");
+  // A delivery descriptor longer than its 13 bytes is still the one the
+  // dialog replaces, never kept beside the new one.
+  NitTransportStream longer;
+  longer.descriptors = {0x44, 0x0D, 0x04, 0x74, 0x00, 0x00, 0xFF, 0xF1, 0x03, 0x00, 0x68, 0x75, 0x00, 0xAA, 0xBB};
+  EXPECT_TRUE(SplitStream(longer).privates.empty());
   in.privates.assign(3, {0x5F, std::string(2 * 170, 'A')});
   EXPECT_EQ(CheckStream(in).error, "The descriptors of a transport stream can not be larger than 510 bytes!");
 
@@ -309,6 +314,10 @@ TEST(NitRead, SegmentsGoToTheirSlots) {
   step = read.OnReply(1, 1, Concat({{0}, Bytes(1025, 0x40)}));
   EXPECT_FALSE(step.completed);
   EXPECT_FALSE(read.active());
+  // An empty reply of a tagged form has not even its channel byte: an empty segment.
+  read.Start(2);
+  step = read.OnReply(1, 1, {});
+  EXPECT_TRUE(step.completed);
 }
 
 // Against the simulator: Get, add a transport stream with LCNs, Set, Get back.

@@ -191,6 +191,23 @@ TEST_F(ScramblerQamPageTest, SetWritesEveryBlockAndTellsTheCommitAfterTheLastRep
   EXPECT_EQ(services.events, QStringList{"sq: Commit AC info succeed"});
 }
 
+// A second read that ends early leaves the tree of the first read on show
+// while the programs it was built from are gone: Set must not reach for them.
+TEST_F(ScramblerQamPageTest, SetAfterAnInterruptedSecondReadKeepsToTheProgramsHeld) {
+  auto page = Bound();
+  ReadAll(*page);
+  page->controlAs<QPushButton>(S::kRefreshButton)->click();
+  ASSERT_EQ(Last().command, 0x21);
+  Reply(*page, 0x21, {});  // a short program reply drops the programs held
+  ASSERT_EQ(Last().command, 0x24);
+  page->DeliverRestartTick(device);  // the wait ends before the chain does
+  ASSERT_FALSE(page->isBusy());
+  services.sent.clear();
+  page->controlAs<QPushButton>(S::kSetButton)->click();
+  ASSERT_FALSE(services.sent.empty());
+  EXPECT_EQ(Last().command, 0x25);
+}
+
 TEST_F(ScramblerQamPageTest, SetRefusesBeforeTheReadAndOnBadEntries) {
   auto page = Bound();
   services.sent.clear();
