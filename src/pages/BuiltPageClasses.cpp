@@ -34,6 +34,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CIRD_CAM_decoder",
     "CCAMIRDView",
     "CMuxMiscView",
+    "CMuxMonitorView",
+    "Cmuxip",
     "CpidMonitor",
     // scrambler
     "Scrambler_qam",
