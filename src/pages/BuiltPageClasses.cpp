@@ -25,6 +25,9 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CEncoderAudioView",
     "CEncoderSystemView",
     "CEncoderIPOutView",
+    "Cencoder8",
+    "Cmagnum",
+    "encoderHD4in1_av",
     // receiver
     "CDVBSSystemView",
     "CDVBSMonitorView",

@@ -1,7 +1,10 @@
 #include "wire/WireLayoutRegistry.h"
 #include "pages/encoder/EncoderOutputPayload.h"
 #include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/HdEncoderSettings.h"
 #include "pages/encoder/IpOutputRecord.h"
+#include "pages/encoder/MagnumBlocks.h"
+#include "pages/encoder/SdChannelRecords.h"
 #include "pages/encoder/SdEncoderBlocks.h"
 #include "pages/modulator/Dtmb4Settings.h"
 #include "pages/modulator/MultiDvbtSettings.h"
@@ -83,6 +86,15 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &SdEncoderBlocks::SystemLayout(SdEncoderBlocks::kChannelParameter),
       &SdEncoderBlocks::TransportLayout(),
       &SdEncoderBlocks::StatusLayout(),
+      &SdChannelRecords::PairLayout(),
+      &SdChannelRecords::H264PairLayout(),
+      &SdChannelRecords::TsIdLayout(),
+      &MagnumBlocks::VideoLayout(),
+      &MagnumBlocks::AudioLayout(),
+      &MagnumBlocks::SystemLayout(),
+      &HdEncoderSettings::Layout(),
+      &HdEncoderSettings::Kind3Layout(),
+      &HdEncoderSettings::SdLayout(),
       &IpOutputRecord::RecordsLayout(),
       &IpOutputRecord::CompactLayout(),
       &ProgramRecord::Layout(),

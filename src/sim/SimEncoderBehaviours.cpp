@@ -7,7 +7,10 @@
 
 #include "pages/encoder/EncoderOutputPayload.h"
 #include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/HdEncoderSettings.h"
 #include "pages/encoder/IpOutputRecord.h"
+#include "pages/encoder/MagnumBlocks.h"
+#include "pages/encoder/SdChannelRecords.h"
 #include "pages/encoder/SdEncoderBlocks.h"
 #include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
@@ -243,6 +246,145 @@ constexpr std::pair<std::uint16_t, int> kIpOutputs[] = {
     {0x1808, 8}, {0x1815, 8}, {0x1401, 8}, {0x4208, 8}, {0x4122, 8}, {0x4107, 8}, {0x4106, 8},
 };
 
+namespace C = SdChannelRecords;
+
+// Channels k and k + 1 of an SD multi-channel encoder: enabled, program k + 1
+// with PIDs 0x100 + 0x10 * channel, 3.5 Mbit/s, PAL.
+std::vector<std::uint8_t> ChannelPairDefaults(const WireLayout& layout, std::size_t k, bool h264) {
+  WireRecord record(layout);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::uint32_t channel = std::uint32_t(k + i + 1);
+    const std::string path = "channels[" + std::to_string(i) + "].";
+    for (const auto& [name, value] :
+         FieldValues{{"programNumber", channel}, {"pmtPid", 0x100 + 0x10 * channel}, {"videoPid", 0x101 + 0x10 * channel},
+                     {"pcrPid", 0x101 + 0x10 * channel}, {"audioPid", 0x102 + 0x10 * channel}, {"enable", 1},
+                     {"pixel", 2}, {"videoBitrate", 3500}, {"sdtInsert", 1}})
+      record.SetText(path + std::string(name), std::to_string(value));
+    if (h264) {
+      for (const auto& [name, value] : FieldValues{{"encoding", 1}, {"profile", 2}, {"level", 30}, {"width", 720},
+                                                   {"height", 576}, {"idrInterval", 25}, {"audioEncoding", 3},
+                                                   {"audioBitrate", 192}, {"gop", 0}})
+        record.SetText(path + std::string(name), std::to_string(value));
+    } else {
+      for (const auto& [name, value] : FieldValues{{"gop", 3}, {"audioType", 1}, {"sampleRate", 2}, {"audioBitrate", 5}})
+        record.SetText(path + std::string(name), std::to_string(value));
+    }
+    record.SetText(path + "providerName", "Solmaran");
+    record.SetText(path + "programName", "Channel " + std::to_string(channel));
+  }
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+// The channel records two a frame; the H.264 record's replies lead with the channel count.
+void RegisterChannelPairs(SimBehaviourTable& table, std::uint16_t typeCode, bool h264, std::size_t channels) {
+  const WireLayout& layout = h264 ? C::H264PairLayout() : C::PairLayout();
+  const std::size_t frames = h264 ? (channels + 1) / 2 : 4;
+  for (std::size_t f = 0; f < frames; ++f) {
+    const std::vector<std::uint8_t> head = C::FrameHead(layout, 2 * f);
+    SimRecord record = SimRecordOf(layout, ChannelPairDefaults(layout, 2 * f, h264), head, head);
+    if (h264) record.replyHead[C::kH264CountOffset] = std::uint8_t(channels);
+    record.writeReply = head;
+    table.RegisterRecord(typeCode, record);
+  }
+}
+
+namespace M = MagnumBlocks;
+
+// A Magnum channel pair: channels enabled, PAL, MPEG-2 at 4 Mbit/s, program = channel.
+std::vector<std::uint8_t> MagnumDefaults(const WireLayout& layout, std::size_t pair) {
+  WireRecord record(layout);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::uint32_t channel = std::uint32_t(2 * pair + i + 1);
+    const std::string path = "channels[" + std::to_string(i) + "].";
+    // Each block takes the names it has.
+    const auto set = [&](std::string_view name, const std::string& text) { record.SetText(path + std::string(name), text); };
+    for (const auto& [name, value] :
+         FieldValues{{"enable", 1}, {"videoStandard", 2}, {"rescaler", 0}, {"gop", 3}, {"videoBitrate", 4000},
+                     {"sampleRate", 0}, {"audioBitrate", 4}, {"serviceId", channel}, {"pmtPid", 0x100 + 0x10 * channel},
+                     {"videoPid", 0x101 + 0x10 * channel}, {"audioPid", 0x102 + 0x10 * channel},
+                     {"pcrPid", 0x101 + 0x10 * channel}})
+      set(name, std::to_string(value));
+    set("providerName", "Solmaran");
+    set("programName", "Channel " + std::to_string(channel));
+  }
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+void RegisterMagnum(SimBehaviourTable& table, std::uint16_t typeCode, std::size_t pairs) {
+  for (const WireLayout* layout : {&M::VideoLayout(), &M::AudioLayout(), &M::SystemLayout()})
+    for (std::size_t pair = 0; pair < pairs; ++pair) {
+      const std::vector<std::uint8_t> head = C::FrameHead(*layout, pair);
+      table.RegisterRecord(typeCode, SimRecordOf(*layout, MagnumDefaults(*layout, pair), head, head));
+    }
+}
+
+namespace H = HdEncoderSettings;
+
+// The module that serves the channels of an HD encoder, as its head reports it.
+struct HdModule {
+  std::uint8_t marker;  // 0x88: HD with scaler
+  std::uint8_t kind;
+  std::uint8_t channels;
+  std::uint8_t variant;
+};
+
+std::vector<std::uint8_t> HdDefaults(const HdModule& module, std::uint8_t channel) {
+  const WireLayout& layout = module.kind == H::kSdKind    ? H::SdLayout()
+                             : module.kind == H::kH264Kind ? H::Kind3Layout()
+                                                           : H::Layout();
+  WireRecord record(layout);
+  const std::uint32_t number = channel + 1u;
+  // Each form takes the names it has.
+  for (const auto& [name, value] : FieldValues{{"pictureFormat", 5}, {"profile", 1}, {"volume", 20}})
+    record.SetText(name, std::to_string(value));
+  if (module.kind == H::kH264Kind) {
+    for (const auto& [name, value] : FieldValues{{"audioBitrate", 192}, {"level", 40}})
+      record.SetText(name, std::to_string(value));
+  } else {
+    for (const auto& [name, value] :
+         FieldValues{{"audioBitrate", 3}, {"contrast", 100}, {"level", module.variant == H::kLevelNumberVariant ? 40u : 8u}})
+      record.SetText(name, std::to_string(value));
+    if (module.kind != H::kSdKind) record.Set(H::kVariant, module.variant);
+  }
+  for (const auto& [name, value] : FieldValues{{"videoBitrate", 8000}, {"programNumber", number},
+                                               {"pmtPid", 0x100 + 0x10 * number}, {"videoPid", 0x101 + 0x10 * number},
+                                               {"audioPid", 0x102 + 0x10 * number}, {"pcrPid", 0x101 + 0x10 * number}})
+    record.SetText(name, std::to_string(value));
+  record.SetText("providerName", "Solmaran");
+  record.SetText("programName", "HD " + std::to_string(number));
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+// One record per channel, named by byte 8 of the read and of the write; the
+// head the device reports goes back over what a write sent as zeros.
+void RegisterHdEncoder(SimBehaviourTable& table, std::uint16_t typeCode, HdModule module) {
+  for (std::uint8_t channel = 0; channel < module.channels; ++channel) {
+    std::vector<std::uint8_t> request(H::kChannelOffset + 1, 0);
+    request[H::kChannelOffset] = channel;
+    const std::vector<std::uint8_t> defaults = HdDefaults(module, channel);
+    table.RegisterRead(typeCode, 0x60, request,
+                       [module, request, defaults, channel](SimDeviceState& state, const SimRequest&, SimReplies& out) {
+                         std::vector<std::uint8_t> payload = state.settings.Stored(0x61, request).value_or(defaults);
+                         if (module.kind != H::kSdKind) {
+                           payload[0] = module.marker;
+                           payload[H::kCountOffset] = module.channels;
+                           payload[H::kChannelOffset] = channel;
+                         }
+                         payload[H::kKindOffset] = module.kind;
+                         out.Reply(0x60, 1, 1, std::move(payload));
+                       });
+  }
+  table.Register(typeCode, 0x61, [module](SimDeviceState& state, const SimRequest& in, SimReplies& out) {
+    const std::size_t size = module.kind == H::kSdKind ? H::kSdSize : H::kSize;
+    if (in.payload.size() == size) {
+      std::vector<std::uint8_t> request(H::kChannelOffset + 1, 0);
+      if (module.kind != H::kSdKind) request[H::kChannelOffset] = in.payload[H::kChannelOffset];
+      state.settings.Write(0x61, request, in.payload);
+    }
+    out.Reply(0x61, 1, 1, {});
+  });
+}
+
 }  // namespace
 
 void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
@@ -284,4 +426,19 @@ void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
     sd.Set(B::kStatusLock, 1);
     out.Reply(S::kCommand, 1, 1, sd.Encode());
   });
+  RegisterChannelPairs(table, 0x1808, false, 8);
+  RegisterChannelPairs(table, 0x4208, false, 8);
+  RegisterChannelPairs(table, 0x4203, false, 4);
+  RegisterChannelPairs(table, 0x1303, true, 16);
+  RegisterChannelPairs(table, 0x4236, true, 12);
+  RegisterChannelPairs(table, 0x1107, true, 1);
+  table.RegisterRecord(0x1107, SimRecordOf(C::TsIdLayout(), SdBytes(C::TsIdLayout(), {{"tsId", 1}, {"networkId", 0x10}})));
+  RegisterMagnum(table, 0x1301, 2);
+  RegisterMagnum(table, 0x1302, 4);
+  RegisterHdEncoder(table, 0x1115, {0, 0, 4, 2});
+  RegisterHdEncoder(table, 0x4202, {H::kScalerMarker, 0, 4, 0});
+  RegisterHdEncoder(table, 0x1815, {0, H::kH264Kind, 8, 0});
+  RegisterHdEncoder(table, 0x1855, {0, H::kH264Kind, 12, 0});
+  RegisterHdEncoder(table, 0x4256, {0, H::kH264Kind, 8, 0});
+  for (std::uint16_t typeCode : {0x4101, 0x4107, 0x4106}) RegisterHdEncoder(table, typeCode, {0, 0, 1, 0});
 }

@@ -5,6 +5,9 @@
 #include "pages/encoder/CEncoderPublicView.h"
 #include "pages/encoder/CEncoderSystemView.h"
 #include "pages/encoder/CEncoderVideoView.h"
+#include "pages/encoder/Cencoder8.h"
+#include "pages/encoder/Cmagnum.h"
+#include "pages/encoder/encoderHD4in1_av.h"
 #include "pages/framework/PageRegistry.h"
 
 void RegisterEncoderPages(PageRegistry& registry) {
@@ -13,4 +16,7 @@ void RegisterEncoderPages(PageRegistry& registry) {
   registry.Register("CEncoderAudioView", MakePageFactory<CEncoderAudioView>());
   registry.Register("CEncoderSystemView", MakePageFactory<CEncoderSystemView>());
   registry.Register("CEncoderIPOutView", MakePageFactory<CEncoderIPOutView>());
+  registry.Register("Cencoder8", MakePageFactory<Cencoder8>());
+  registry.Register("Cmagnum", MakePageFactory<Cmagnum>());
+  registry.Register("encoderHD4in1_av", MakePageFactory<encoderHD4in1_av>());
 }
