@@ -33,6 +33,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRD_INPUT",
     "CIRD_CAM_decoder",
     "CCAMIRDView",
+    "Cdecoder4",
+    "Ccam4ird_monitors",
     "CMuxMiscView",
     "CpidMonitor",
     // scrambler

@@ -57,11 +57,22 @@ const WireLayout& Layout();
 // The channel a "Get" asks for: the tab position, positions above 3 as 0.
 std::uint8_t ChannelRequest(int tabPosition);
 
+// The four-channel decoder (our design): 0x73 asks for a channel numbered
+// 1-4 and is answered with the two counts, then the channel number and its
+// 75-byte settings (76 bytes, the record), then the program names; 0x74
+// writes the 76-byte record and is answered with the channel number. Its
+// volume goes up to 100.
+constexpr std::size_t kChannels4 = 4;
+constexpr WireField kChannel{.name = "channel", .label = "Channel", .offset = 0, .minimum = 1, .maximum = 4};
+const WireLayout& ChannelLayout();
+bool IsChannel4(std::uint32_t channel);
+
 struct Lists {
   std::vector<std::string> programs;  // "01:A", at most the reply's count, names inside the payload
   std::vector<std::string> audio;     // "Audio 01", at most 32
 };
-// The program and audio lists of a 0x73 reply (nothing when shorter than 77 bytes).
-std::optional<Lists> ReadLists(std::span<const std::uint8_t> payload);
+// The program and audio lists of a 0x73 reply whose record (after the two
+// counts) is `recordSize` bytes; nothing when the reply stops inside it.
+std::optional<Lists> ReadLists(std::span<const std::uint8_t> payload, std::size_t recordSize = kSettingsSize);
 
 }  // namespace CiDecoder
