@@ -35,6 +35,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRDView",
     "Cdecoder4",
     "Ccam4ird_monitors",
+    "Ccam4ird_decrypt",
     "CMuxMiscView",
     "CpidMonitor",
     // scrambler

@@ -19,6 +19,7 @@
 #include "pages/mux/ProgramRecord.h"
 #include "pages/mux/TranscoderProgramRecord.h"
 #include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/CiDecoder.h"
 #include "pages/receiver/CiProgramRecord.h"
 #include "pages/receiver/CiSource.h"
@@ -115,6 +116,7 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &CiSource::StatusLayout(),
       &CiSource::ChannelLayout(),
       &CiSource::ChannelStatusLayout(),
+      &CiChannelPrograms::Layout(),
       &CiDecoder::SettingsLayout(),
       &CiDecoder::Layout(),
       &CiDecoder::ChannelLayout(),

@@ -1,10 +1,12 @@
 // Receivers with satellite tuners: tuner settings that writes change, and
 // signal monitors whose levels and bitrates move with time.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/CiDecoder.h"
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
@@ -14,6 +16,7 @@
 #include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
+#include "wire/ElementField.h"
 #include "wire/WireRecord.h"
 
 namespace {
@@ -288,6 +291,47 @@ void RegisterChannelSources(SimBehaviourTable& table, std::uint16_t typeCode, bo
   });
 }
 
+// Each channel of the four-channel receiver carries three programs, the
+// second scrambled and sent to CI-1; IP outputs 10k+1 .. 10k+3 on channel k,
+// the first multicast.
+std::vector<std::uint8_t> ChannelProgramDefaults(std::uint8_t channel) {
+  namespace P = CiChannelPrograms;
+  WireRecord record(P::Layout());
+  record.Set(P::kChannel, channel);
+  record.Set(P::kCount, 3);
+  const char* names[] = {"News", "Movies", "Sport"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    record.SetElement(P::Programs(), k, P::kOperation, k == 1 ? 1 : 0);
+    record.SetElement(P::Programs(), k, P::kProgramNumber, 100 * channel + k + 1);
+    record.SetElement(P::Programs(), k, P::kStreams, 2);
+    record.SetElement(P::Programs(), k, P::kIpIndex, 10 * channel + k + 1);
+    record.SetElement(P::Programs(), k, P::kCasting, k == 0 ? 1 : 0);
+    const std::string name = std::string(names[k]) + " " + std::to_string(channel);
+    std::vector<std::uint8_t> bytes(P::kName.width, 0);
+    std::copy(name.begin(), name.end(), bytes.begin());
+    record.SetBytes(ElementField(P::Programs(), k, P::kName), bytes);
+  }
+  return record.Encode();
+}
+
+// Each channel's list is kept under its number.
+void RegisterChannelPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
+  namespace P = CiChannelPrograms;
+  table.Register(typeCode, P::kReadCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (request.payload.empty() || request.payload[0] < 1 || request.payload[0] > 4) return;
+    const std::uint8_t channel[] = {request.payload[0]};
+    const auto stored = state.settings.Stored(P::kWriteCommand, channel);
+    out.Reply(P::kReadCommand, 1, 1, stored ? *stored : ChannelProgramDefaults(channel[0]));
+  });
+  table.Register(typeCode, P::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    const auto& p = request.payload;
+    if (p.size() < 2 || p[0] < 1 || p[0] > 4 || p.size() != 2 + std::size_t(p[1]) * P::kEntrySize) return;
+    const std::uint8_t channel[] = {p[0]};
+    state.settings.Write(P::kWriteCommand, channel, p);
+    out.Reply(P::kWriteCommand, 1, 1, {});
+  });
+}
+
 namespace A = CiAnalysis;
 
 // The CI receiver's sources: DVB-S/S2 (2) carries three programs, DVB-ASI
@@ -435,5 +479,6 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table) {
   RegisterCiPrograms(table, 0x5106);
   RegisterFourChannelDecoder(table, 0x5304, decoder);
   RegisterChannelSources(table, 0x5217, false);
+  RegisterChannelPrograms(table, 0x5217);
   RegisterChannelSources(table, 0x5304, true);
 }

@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 #include <QTabBar>
-#include <QGridLayout>
 #include <QGroupBox>
 
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/FormHelpers.h"
+#include "pages/receiver/ChannelTabs.h"
 #include "pages/receiver/CiDecoder.h"
 #include "wire/FieldEntry.h"
 #include "wire/GbkText.h"
@@ -45,12 +45,7 @@ CIRD_CAM_decoder::CIRD_CAM_decoder(PageServices& services, int parameter, const 
                                    const QString& volumeCaption, QWidget* parent)
     : CSingleRecordView(services, parameter, layout, kWait15s, parent) {
   FormBuilder form(this);
-  form.Group(QString());
-  tabs_ = new QTabBar(this);
-  for (int k = 1; k <= channels; ++k) tabs_->addTab(QStringLiteral("Channel %1").arg(k));
-  RegisterControl(kChannelTabs, tabs_);
-  connect(tabs_, &QTabBar::currentChanged, this, [this] { Get(); });
-  qobject_cast<QGridLayout*>(form.currentGroup()->layout())->addWidget(tabs_, 0, 0);
+  tabs_ = AddChannelTabs(form, *this, kChannelTabs, channels);
   form.Group(QStringLiteral("Decoder"));
   form.Combo(kProgramCombo, QStringLiteral("Program"), {});
   form.Combo(kVideoCombo, QStringLiteral("Video Pixel:"), ListNames(D::kVideoFormats));

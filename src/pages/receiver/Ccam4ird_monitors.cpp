@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include <QGroupBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabBar>
 
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/StatusIndicator.h"
+#include "pages/receiver/ChannelTabs.h"
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/CiSourceForm.h"
 
@@ -25,12 +25,7 @@ Ccam4ird_monitors::Ccam4ird_monitors(PageServices& services, int parameter, QWid
     : CSingleRecordView(services, parameter, C::ChannelLayout(), kWait15s, parent) {
   RequestVersionAfterRead(true);
   FormBuilder form(this);
-  form.Group(QString());
-  tabs_ = new QTabBar(this);
-  for (std::size_t k = 1; k <= C::kChannels; ++k) tabs_->addTab(QStringLiteral("Channel %1").arg(k));
-  RegisterControl(kChannelTabs, tabs_);
-  qobject_cast<QGridLayout*>(form.currentGroup()->layout())->addWidget(tabs_, 0, 0);
-  connect(tabs_, &QTabBar::currentChanged, this, [this] { Get(); });
+  tabs_ = AddChannelTabs(form, *this, kChannelTabs, int(C::kChannels));
 
   CiTunerGroup::Build(form, *this, QStringLiteral("Input Parameter"), QStringLiteral("Modulation Mode"));
   form.NextColumn().Group(QStringLiteral("Status"));

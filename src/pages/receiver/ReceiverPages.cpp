@@ -8,6 +8,7 @@
 #include "pages/receiver/CDVBSMonitorView.h"
 #include "pages/receiver/CDVBSSystemView.h"
 #include "pages/receiver/Cdvbs2_8xTuner.h"
+#include "pages/receiver/Ccam4ird_decrypt.h"
 #include "pages/receiver/Ccam4ird_monitors.h"
 #include "pages/receiver/Cdecoder4.h"
 
@@ -21,4 +22,5 @@ void RegisterReceiverPages(PageRegistry& registry) {
   registry.Register("CCAMIRDView", MakePageFactory<CCAMIRDView>());
   registry.Register("Cdecoder4", MakePageFactory<Cdecoder4>());
   registry.Register("Ccam4ird_monitors", MakePageFactory<Ccam4ird_monitors>());
+  registry.Register("Ccam4ird_decrypt", MakePageFactory<Ccam4ird_decrypt>());
 }

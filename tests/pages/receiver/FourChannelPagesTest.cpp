@@ -4,7 +4,10 @@
 
 #include "../framework/PageFixture.h"
 #include "pages/framework/StatusIndicator.h"
+#include "pages/framework/ReportList.h"
+#include "pages/receiver/Ccam4ird_decrypt.h"
 #include "pages/receiver/Ccam4ird_monitors.h"
+#include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/Cdecoder4.h"
 #include "pages/receiver/CiSource.h"
 #include "wire/WireRecord.h"
@@ -169,6 +172,68 @@ TEST_F(ChannelMonitorTest, AsiInputsShowOnlyLockAndBitrate) {
   EXPECT_FALSE(Shown(*page, M::kSetButton));
   EXPECT_EQ(page->controlAs<QLabel>(M::kBitrateText)->text(), "38000");
   EXPECT_TRUE(services.prompts.messages().isEmpty());
+}
+
+using X = Ccam4ird_decrypt;
+
+class ChannelProgramsTest : public PageFixture {
+ protected:
+  ChannelProgramsTest() : PageFixture(0x5217, "ci4") {}
+
+  // (ip index, multicast) per program; program numbers 100 * channel + k.
+  static Bytes List(std::uint8_t channel, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& outputs) {
+    Bytes p = {channel, std::uint8_t(outputs.size())};
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+      Bytes e(CiChannelPrograms::kEntrySize, 0);
+      e[1] = std::uint8_t(100 * channel + k + 1);
+      e[3] = 2;
+      e[4] = outputs[k].first;
+      e[5] = outputs[k].second;
+      e[6] = std::uint8_t('P');
+      e[7] = std::uint8_t('0' + k);
+      p.insert(p.end(), e.begin(), e.end());
+    }
+    return p;
+  }
+  static ReportList* Programs(X& page) { return page.controlAs<ReportList>(X::kProgramList); }
+  void ExpectSendRefused(X& page, const QString& message) { ExpectRefused(page, X::kSendButton, message); }
+};
+
+TEST_F(ChannelProgramsTest, ChoicesGoOutPerChannelAndTakenOutputsAreRefused) {
+  auto page = Bound<X>(0);
+  EXPECT_EQ(LastSent(0x20), (Bytes{1}));
+  Reply(*page, 0x20, List(1, {{11, 1}, {12, 0}, {13, 0}}));
+  ASSERT_EQ(Programs(*page)->rowCount(), 3);
+  EXPECT_EQ(Programs(*page)->cell(1, X::kNameColumn), "P1");
+  EXPECT_EQ(Programs(*page)->cell(1, X::kProgramColumn), "102");
+  EXPECT_EQ(Programs(*page)->cell(0, X::kCastColumn), "Multicast");
+
+  Programs(*page)->selectRow(1);
+  auto* operate = Combo(*page, X::kOperateCombo);
+  operate->setWireValue(3);
+  emit operate->activated(operate->currentIndex());
+  EXPECT_EQ(Programs(*page)->cell(1, X::kStatusColumn), "Delete");
+
+  Programs(*page)->selectRow(0);
+  EXPECT_EQ(Text(*page, X::kIpIndexEdit), "11");
+  Type(*page, X::kIpIndexEdit, "13");
+  ExpectSendRefused(*page, "IP Index:conflict with channel(1) program(103)");
+  // The deleted program's output is free.
+  Type(*page, X::kIpIndexEdit, "12");
+  Click(*page, X::kSendButton);
+  const Bytes sent = LastSent(0x22);
+  ASSERT_EQ(sent.size(), 2u + 3 * 40);
+  EXPECT_EQ(sent[2 + 4], 12);
+  EXPECT_EQ(sent[2 + 40], 3);
+  Reply(*page, 0x22, {});
+  EXPECT_FALSE(page->isBusy());
+
+  page->controlAs<QTabBar>(X::kChannelTabs)->setCurrentIndex(1);
+  EXPECT_EQ(LastSent(0x20), (Bytes{2}));
+  Reply(*page, 0x20, List(2, {{12, 0}}));
+  ExpectSendRefused(*page, "IP Index:conflict with channel(1) program(101)");
+  Reply(*page, 0x20, List(2, std::vector<std::pair<std::uint8_t, std::uint8_t>>(9, {0, 1})));
+  ExpectSendRefused(*page, "Channel(2) only support MAX (8) Multicast IP output,not (9)");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "pages/framework/ListCombo.h"
 #include "pages/receiver/CDVBSMonitorView.h"
 #include "pages/receiver/CDVBSSystemView.h"
+#include "pages/framework/ReportList.h"
+#include "pages/receiver/Ccam4ird_decrypt.h"
 #include "pages/receiver/Ccam4ird_monitors.h"
 #include "pages/receiver/Cdecoder4.h"
 #include "sim/DeviceSimulator.h"
@@ -161,6 +163,33 @@ TEST(ReceiverEndToEnd, ChannelTunerIsSetAndReadBackAndItsStatusFills) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && frequency()->text() == "506.000"; }));
   const auto bitrate = [&] { return page->controlAs<QLabel>(M::kBitrateText)->text(); };
   ASSERT_TRUE(ProcessEventsUntil([&] { return !bitrate().isEmpty(); }));
+  EXPECT_TRUE(on.prompter.messages().isEmpty()) << on.prompter.messages().join("|").toStdString();
+}
+
+// The four-channel CI receiver's programs: channel 1's first program is
+// deleted, sent, and still deleted when the channel is read again.
+TEST(ReceiverEndToEnd, ChannelProgramOperationIsSentAndReadBack) {
+  OneDeviceOnSimulator on(0x5217, 0x7F000054);
+  ASSERT_TRUE(on.device->isOnline());
+  using X = Ccam4ird_decrypt;
+  auto* page = on.Show<X>("Program");
+  ASSERT_NE(page, nullptr);
+  auto* list = page->controlAs<ReportList>(X::kProgramList);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && list->rowCount() == 3; }));
+  EXPECT_EQ(list->cell(0, X::kNameColumn), "News 1");
+  list->selectRow(0);
+  auto* operate = page->controlAs<ListCombo>(X::kOperateCombo);
+  operate->setWireValue(3);
+  emit operate->activated(operate->currentIndex());
+  page->controlAs<QPushButton>(X::kSendButton)->click();
+  ASSERT_TRUE(page->isBusy());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
+  auto* tabs = page->controlAs<QTabBar>(X::kChannelTabs);
+  tabs->setCurrentIndex(1);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && list->cell(0, X::kNameColumn) == "News 2"; }));
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && list->cell(0, X::kNameColumn) == "News 1"; }));
+  EXPECT_EQ(list->cell(0, X::kStatusColumn), "Delete");
   EXPECT_TRUE(on.prompter.messages().isEmpty()) << on.prompter.messages().join("|").toStdString();
 }
 
