@@ -212,7 +212,7 @@ void RegisterFourChannelDecoder(SimBehaviourTable& table, std::uint16_t typeCode
                                 const std::vector<std::uint8_t>& defaults) {
   namespace D = CiDecoder;
   table.Register(typeCode, D::kReadCommand, [defaults](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-    if (request.payload.empty() || !D::IsChannel4(request.payload[0])) return;
+    if (request.payload.empty() || !ReceiverChannel::IsValid(request.payload[0])) return;
     const std::uint8_t channel[] = {request.payload[0]};
     std::vector<std::uint8_t> p = {3, 2, channel[0]};
     const auto stored = state.settings.Stored(D::kWriteCommand, channel);
@@ -226,7 +226,7 @@ void RegisterFourChannelDecoder(SimBehaviourTable& table, std::uint16_t typeCode
     out.Reply(D::kReadCommand, 1, 1, std::move(p));
   });
   table.Register(typeCode, D::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-    if (request.payload.size() != D::ChannelLayout().size || !D::IsChannel4(request.payload[0])) return;
+    if (request.payload.size() != D::ChannelLayout().size || !ReceiverChannel::IsValid(request.payload[0])) return;
     const std::uint8_t channel[] = {request.payload[0]};
     state.settings.Write(D::kWriteCommand, channel, request.payload);
     out.Reply(D::kWriteCommand, 1, 1, {channel[0]});
@@ -274,7 +274,7 @@ std::vector<std::uint8_t> ChannelStatusReply(std::uint8_t channel, unsigned tick
 void RegisterChannelSources(SimBehaviourTable& table, std::uint16_t typeCode, bool asi) {
   namespace C = CiSource;
   table.Register(typeCode, C::kReadCommand, [asi](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-    if (request.payload.empty() || request.payload[0] < 1 || request.payload[0] > C::kChannels) return;
+    if (request.payload.empty() || !ReceiverChannel::IsValid(request.payload[0])) return;
     const std::uint8_t channel[] = {request.payload[0]};
     std::vector<std::uint8_t> p = ChannelStatusReply(channel[0], unsigned(SimSecondsRunning()));
     const auto stored = state.settings.Stored(C::kWriteCommand, channel);
@@ -284,7 +284,7 @@ void RegisterChannelSources(SimBehaviourTable& table, std::uint16_t typeCode, bo
   });
   table.Register(typeCode, C::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
     const auto& p = request.payload;
-    if (p.size() != C::ChannelLayout().size || p[0] < 1 || p[0] > C::kChannels) return;
+    if (p.size() != C::ChannelLayout().size || !ReceiverChannel::IsValid(p[0])) return;
     const std::uint8_t channel[] = {p[0]};
     state.settings.Write(C::kWriteCommand, channel, p);
     out.Reply(C::kWriteCommand, 1, 1, {});
@@ -318,14 +318,14 @@ std::vector<std::uint8_t> ChannelProgramDefaults(std::uint8_t channel) {
 void RegisterChannelPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
   namespace P = CiChannelPrograms;
   table.Register(typeCode, P::kReadCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-    if (request.payload.empty() || request.payload[0] < 1 || request.payload[0] > 4) return;
+    if (request.payload.empty() || !ReceiverChannel::IsValid(request.payload[0])) return;
     const std::uint8_t channel[] = {request.payload[0]};
     const auto stored = state.settings.Stored(P::kWriteCommand, channel);
     out.Reply(P::kReadCommand, 1, 1, stored ? *stored : ChannelProgramDefaults(channel[0]));
   });
   table.Register(typeCode, P::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
     const auto& p = request.payload;
-    if (p.size() < 2 || p[0] < 1 || p[0] > 4 || p.size() != 2 + std::size_t(p[1]) * P::kEntrySize) return;
+    if (p.size() < 2 || !ReceiverChannel::IsValid(p[0]) || p.size() != 2 + std::size_t(p[1]) * P::kEntrySize) return;
     const std::uint8_t channel[] = {p[0]};
     state.settings.Write(P::kWriteCommand, channel, p);
     out.Reply(P::kWriteCommand, 1, 1, {});

@@ -33,7 +33,7 @@ QString OperationName(std::uint32_t value) {
 Ccam4ird_decrypt::Ccam4ird_decrypt(PageServices& services, int parameter, QWidget* parent)
     : CSingleRecordView(services, parameter, P::Layout(), kWait20s, parent), working_(P::Layout()) {
   FormBuilder form(this);
-  tabs_ = AddChannelTabs(form, *this, kChannelTabs, 4);
+  tabs_ = AddChannelTabs(form, *this, kChannelTabs, int(ReceiverChannel::kCount));
   auto* list = new ReportList(this);
   list->SetColumns({{QStringLiteral("NO."), 40},
                     {QStringLiteral("Program Name"), 180},

@@ -25,7 +25,7 @@ Ccam4ird_monitors::Ccam4ird_monitors(PageServices& services, int parameter, QWid
     : CSingleRecordView(services, parameter, C::ChannelLayout(), kWait15s, parent) {
   RequestVersionAfterRead(true);
   FormBuilder form(this);
-  tabs_ = AddChannelTabs(form, *this, kChannelTabs, int(C::kChannels));
+  tabs_ = AddChannelTabs(form, *this, kChannelTabs, int(ReceiverChannel::kCount));
 
   CiTunerGroup::Build(form, *this, QStringLiteral("Input Parameter"), QStringLiteral("Modulation Mode"));
   form.NextColumn().Group(QStringLiteral("Status"));

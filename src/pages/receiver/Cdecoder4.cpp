@@ -14,7 +14,7 @@ constexpr std::size_t kWriteChannelAt = 0;
 }  // namespace
 
 Cdecoder4::Cdecoder4(PageServices& services, int parameter, QWidget* parent)
-    : CIRD_CAM_decoder(services, parameter, D::ChannelLayout(), int(D::kChannels4), QStringLiteral("Volume(0~100)"),
+    : CIRD_CAM_decoder(services, parameter, D::ChannelLayout(), int(ReceiverChannel::kCount), QStringLiteral("Volume(0~100)"),
                        parent) {}
 
 std::vector<std::uint8_t> Cdecoder4::ReadRequest() const { return {std::uint8_t(channelTab() + 1)}; }
@@ -35,7 +35,7 @@ void Cdecoder4::OnDeviceResponse(const ReplyView& reply) {
   if (reply.command() == D::kReadCommand || reply.command() == D::kWriteCommand) {
     // Refused whole: neither the controls change nor a write counts as done.
     const auto channel = ReplyChannel(reply);
-    if (channel && !D::IsChannel4(*channel)) {
+    if (channel && !ReceiverChannel::IsValid(*channel)) {
       ShowMessage(reply.command() == D::kReadCommand ? QStringLiteral("Channel Error 9527")
                                                      : QStringLiteral("Channel Error 9528"));
       return;

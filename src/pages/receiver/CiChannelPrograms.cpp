@@ -23,8 +23,6 @@ constexpr WireRecordArray kArrays[] = {{.name = "programs",
                                         .countField = "count",
                                         .fields = kEntryFields}};
 constexpr WireField kFields[] = {kChannel, kCount};
-constexpr std::uint8_t kRequestBytes[] = {1};
-constexpr WireField kRequestFields[] = {kChannel};
 constexpr WireLayout kLayout{.name = "CiChannelPrograms",
                              .description = "Programs of one channel of the four-channel CI receiver (our design)",
                              .readCommand = kReadCommand,
@@ -33,7 +31,7 @@ constexpr WireLayout kLayout{.name = "CiChannelPrograms",
                              .minimumLength = 2,
                              .fields = kFields,
                              .arrays = kArrays,
-                             .request = {.initial = kRequestBytes, .fields = kRequestFields}};
+                             .request = ReceiverChannel::kRequest};
 
 struct Output {
   std::uint32_t channel, program, ipIndex;

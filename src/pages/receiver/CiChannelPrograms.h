@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pages/receiver/CiProgramRecord.h"
+#include "pages/receiver/ReceiverChannel.h"
 #include "wire/WireLayout.h"
 
 class WireRecord;
@@ -25,7 +26,7 @@ constexpr std::uint32_t kMaxIpIndex = 64;
 
 inline constexpr NamedValue kCastings[] = {{0, "Unicast"}, {1, "Multicast"}};
 
-constexpr WireField kChannel{.name = "channel", .label = "Channel", .offset = 0, .minimum = 1, .maximum = 4};
+constexpr WireField kChannel = ReceiverChannel::kField;
 constexpr WireField kCount{.name = "count", .label = "Programs", .offset = 1, .maximum = kMaxPrograms};
 // Inside one entry.
 constexpr WireField kOperation = CiProgramRecord::kOperation;

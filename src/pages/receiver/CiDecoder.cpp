@@ -36,8 +36,6 @@ constexpr auto kChannelFields = [] {
     if (f.name == kVolume.name) f.maximum = 100;
   return fields;
 }();
-constexpr std::uint8_t kChannelRequestBytes[] = {1};
-constexpr WireField kChannelRequestFields[] = {kChannel};
 constexpr WireLayout kChannelDecoder{.name = "Decoder4Channel",
                                      .description = "Decoder settings of one channel of the four-channel decoder (our design)",
                                      .readCommand = kReadCommand,
@@ -45,13 +43,12 @@ constexpr WireLayout kChannelDecoder{.name = "Decoder4Channel",
                                      .size = 1 + kSettingsSize,
                                      .minimumLength = 1 + kSettingsSize,
                                      .fields = kChannelFields,
-                                     .request = {.initial = kChannelRequestBytes, .fields = kChannelRequestFields},
+                                     .request = ReceiverChannel::kRequest,
                                      .recordOffset = kHeadSize};
 
 }  // namespace
 
 const WireLayout& ChannelLayout() { return kChannelDecoder; }
-bool IsChannel4(std::uint32_t channel) { return channel >= 1 && channel <= kChannels4; }
 
 const WireLayout& SettingsLayout() { return kSettings; }
 const WireLayout& Layout() { return kDecoder; }

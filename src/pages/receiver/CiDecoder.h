@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/receiver/ReceiverChannel.h"
 #include "wire/WireLayout.h"
 
 // The decoder of the single-channel CI receiver: 0x73 reads a channel's
@@ -62,10 +63,8 @@ std::uint8_t ChannelRequest(int tabPosition);
 // 75-byte settings (76 bytes, the record), then the program names; 0x74
 // writes the 76-byte record and is answered with the channel number. Its
 // volume goes up to 100.
-constexpr std::size_t kChannels4 = 4;
-constexpr WireField kChannel{.name = "channel", .label = "Channel", .offset = 0, .minimum = 1, .maximum = 4};
+constexpr WireField kChannel = ReceiverChannel::kField;
 const WireLayout& ChannelLayout();
-bool IsChannel4(std::uint32_t channel);
 
 struct Lists {
   std::vector<std::string> programs;  // "01:A", at most the reply's count, names inside the payload

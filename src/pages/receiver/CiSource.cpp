@@ -52,8 +52,6 @@ constexpr WireLayout kStatus{.name = "CiSourceStatus",
 
 constexpr auto kChannelFields =
     JoinFields(std::array<WireField, 2>{kChannel, ShiftField(kInputType, 1)}, ShiftFields(kSettingsFields, 2));
-constexpr std::uint8_t kChannelRequestBytes[] = {1};
-constexpr WireField kChannelRequestFields[] = {kChannel};
 constexpr WireLayout kChannelSource{.name = "CiChannelSource",
                                     .description = "Input type and source settings of one channel of the four-channel CI receivers (our design)",
                                     .readCommand = kReadCommand,
@@ -61,7 +59,7 @@ constexpr WireLayout kChannelSource{.name = "CiChannelSource",
                                     .size = 2 + kSettingsSize,
                                     .minimumLength = 2 + kSettingsSize,
                                     .fields = kChannelFields,
-                                    .request = {.initial = kChannelRequestBytes, .fields = kChannelRequestFields},
+                                    .request = ReceiverChannel::kRequest,
                                     .recordOffset = kChannelStatusSize};
 constexpr WireField kChannelStatusFields[] = {
     {.name = "lock", .label = "Lock", .offset = 0, .format = FieldFormat::kFlags, .values = kFlagNames},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/receiver/ReceiverChannel.h"
 #include "wire/WireLayout.h"
 
 class WireRecord;
@@ -92,9 +93,8 @@ std::vector<std::uint8_t> EncodeWrite(const WireRecord& source);
 // lock flags, quality in 0.01 %, level in 0.01 dB signed, output bitrate in
 // kbit/s), then the record: the channel number, the input type and the 191
 // settings bytes; 0x71 writes the record.
-constexpr std::size_t kChannels = 4;
 constexpr std::size_t kChannelStatusSize = 9;
-constexpr WireField kChannel{.name = "channel", .label = "Channel", .offset = 0, .minimum = 1, .maximum = 4};
+constexpr WireField kChannel = ReceiverChannel::kField;
 const WireLayout& ChannelLayout();
 const WireLayout& ChannelStatusLayout();
 struct ChannelStatus {

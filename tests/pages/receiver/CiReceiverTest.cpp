@@ -215,7 +215,7 @@ TEST(CiDecoder, FourChannelRecordCarriesItsChannel) {
   EXPECT_EQ(lists->programs, (std::vector<std::string>{"01:A", "02:BB"}));
   EXPECT_FALSE(D::ReadLists(Bytes(reply.begin(), reply.begin() + 77), layout.size));
   for (const auto& [channel, valid] : {std::pair{0u, false}, {1u, true}, {4u, true}, {5u, false}})
-    EXPECT_EQ(D::IsChannel4(channel), valid) << channel;
+    EXPECT_EQ(ReceiverChannel::IsValid(channel), valid) << channel;
 }
 
 }  // namespace
