@@ -22,6 +22,7 @@
 #include "pages/mux/ProgramRecord.h"
 #include "pages/mux/TranscoderProgramRecord.h"
 #include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/CiDecoder.h"
 #include "pages/receiver/CiProgramRecord.h"
 #include "pages/receiver/CiSource.h"
@@ -125,8 +126,12 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &CiSource::SettingsLayout(),
       &CiSource::Layout(),
       &CiSource::StatusLayout(),
+      &CiSource::ChannelLayout(),
+      &CiSource::ChannelStatusLayout(),
+      &CiChannelPrograms::Layout(),
       &CiDecoder::SettingsLayout(),
       &CiDecoder::Layout(),
+      &CiDecoder::ChannelLayout(),
       &CiProgramRecord::Layout(),
       &CiAnalysis::OutputLayout(),
       &CiAnalysis::ProgramLayout(),

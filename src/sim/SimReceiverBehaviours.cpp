@@ -1,10 +1,12 @@
 // Receivers with satellite tuners: tuner settings that writes change, and
 // signal monitors whose levels and bitrates move with time.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/CiDecoder.h"
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
@@ -14,6 +16,7 @@
 #include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
+#include "wire/ElementField.h"
 #include "wire/WireRecord.h"
 
 namespace {
@@ -203,6 +206,132 @@ void AnswerDecoderRead(const SimRecord& record, SimDeviceState& state, SimReplie
   out.Reply(CiDecoder::kReadCommand, 1, 1, std::move(p));
 }
 
+// The four-channel decoder keeps each channel's record (its number and
+// settings) under the channel; an unwritten channel answers `defaults`.
+void RegisterFourChannelDecoder(SimBehaviourTable& table, std::uint16_t typeCode,
+                                const std::vector<std::uint8_t>& defaults) {
+  namespace D = CiDecoder;
+  table.Register(typeCode, D::kReadCommand, [defaults](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (request.payload.empty() || !ReceiverChannel::IsValid(request.payload[0])) return;
+    const std::uint8_t channel[] = {request.payload[0]};
+    std::vector<std::uint8_t> p = {3, 2, channel[0]};
+    const auto stored = state.settings.Stored(D::kWriteCommand, channel);
+    const auto& settings = stored ? *stored : defaults;
+    p.insert(p.end(), settings.begin() + (stored ? 1 : 0), settings.end());
+    for (const std::string name : {"News 24", "Sport HD", "Cinema"}) {
+      const std::string shown = name + " " + std::to_string(channel[0]);
+      p.push_back(std::uint8_t(shown.size()));
+      p.insert(p.end(), shown.begin(), shown.end());
+    }
+    out.Reply(D::kReadCommand, 1, 1, std::move(p));
+  });
+  table.Register(typeCode, D::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (request.payload.size() != D::ChannelLayout().size || !ReceiverChannel::IsValid(request.payload[0])) return;
+    const std::uint8_t channel[] = {request.payload[0]};
+    state.settings.Write(D::kWriteCommand, channel, request.payload);
+    out.Reply(D::kWriteCommand, 1, 1, {channel[0]});
+  });
+}
+
+// A four-channel receiver's channel record (channel, input type, settings):
+// satellite, cable, terrestrial and satellite again; the decoder's ASI
+// inputs have no tuner (type 0).
+std::vector<std::uint8_t> ChannelDefaults(std::uint8_t channel, bool asi) {
+  namespace C = CiSource;
+  WireRecord record(C::ChannelLayout());
+  const auto set = [&](const WireField& f, std::uint32_t v) { record.Set(C::FieldIn(C::ChannelLayout(), f), v); };
+  record.Set(C::kChannel, channel);
+  if (asi) return record.Encode();
+  const std::uint32_t types[] = {C::kSatellite, C::kCable, C::kTerrestrial, C::kSatellite};
+  const std::uint32_t type = types[(channel - 1) % 4];
+  set(C::kInputType, type);
+  set(C::kFrequency, type == C::kSatellite ? 11000000 + 40000 * channel : 474000 + 8000 * channel);
+  set(C::kLnbFrequency, type == C::kSatellite ? 9750000 : 0);
+  set(C::kSymbolRate, type == C::kSatellite ? 27500 : 6875);
+  set(C::kMode, type == C::kCable ? 2 : 0);
+  set(C::kOption, type == C::kTerrestrial ? 4 : 0);
+  return record.Encode();
+}
+
+// The channel's status: channel 3 without lock; quality and bitrate move.
+std::vector<std::uint8_t> ChannelStatusReply(std::uint8_t channel, unsigned tick) {
+  std::vector<std::uint8_t> p(CiSource::kChannelStatusSize, 0);
+  const bool locked = channel != 3;
+  p[0] = locked ? 0x04 : 0;
+  const std::uint16_t quality = locked ? std::uint16_t(8000 + ((tick + channel) % 10) * 125) : 0;
+  const std::int16_t level = locked ? std::int16_t(950 + (tick % 7) * 21) : 0;
+  const std::uint32_t kbps = locked ? 24000 + ((tick * 3 + channel) % 10) * 400 : 0;
+  p[1] = std::uint8_t(quality);
+  p[2] = std::uint8_t(quality >> 8);
+  p[3] = std::uint8_t(level);
+  p[4] = std::uint8_t(std::uint16_t(level) >> 8);
+  for (int i = 0; i < 4; ++i) p[5 + std::size_t(i)] = std::uint8_t(kbps >> (8 * i));
+  return p;
+}
+
+// Each channel's record is kept under its number; reads answer the status
+// before it.
+void RegisterChannelSources(SimBehaviourTable& table, std::uint16_t typeCode, bool asi) {
+  namespace C = CiSource;
+  table.Register(typeCode, C::kReadCommand, [asi](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (request.payload.empty() || !ReceiverChannel::IsValid(request.payload[0])) return;
+    const std::uint8_t channel[] = {request.payload[0]};
+    std::vector<std::uint8_t> p = ChannelStatusReply(channel[0], unsigned(SimSecondsRunning()));
+    const auto stored = state.settings.Stored(C::kWriteCommand, channel);
+    const auto record = stored ? *stored : ChannelDefaults(channel[0], asi);
+    p.insert(p.end(), record.begin(), record.end());
+    out.Reply(C::kReadCommand, 1, 1, std::move(p));
+  });
+  table.Register(typeCode, C::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    const auto& p = request.payload;
+    if (p.size() != C::ChannelLayout().size || !ReceiverChannel::IsValid(p[0])) return;
+    const std::uint8_t channel[] = {p[0]};
+    state.settings.Write(C::kWriteCommand, channel, p);
+    out.Reply(C::kWriteCommand, 1, 1, {});
+  });
+}
+
+// Each channel of the four-channel receiver carries three programs, the
+// second scrambled and sent to CI-1; IP outputs 10k+1 .. 10k+3 on channel k,
+// the first multicast.
+std::vector<std::uint8_t> ChannelProgramDefaults(std::uint8_t channel) {
+  namespace P = CiChannelPrograms;
+  WireRecord record(P::Layout());
+  record.Set(P::kChannel, channel);
+  record.Set(P::kCount, 3);
+  const char* names[] = {"News", "Movies", "Sport"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    record.SetElement(P::Programs(), k, P::kOperation, k == 1 ? 1 : 0);
+    record.SetElement(P::Programs(), k, P::kProgramNumber, 100 * channel + k + 1);
+    record.SetElement(P::Programs(), k, P::kStreams, 2);
+    record.SetElement(P::Programs(), k, P::kIpIndex, 10 * channel + k + 1);
+    record.SetElement(P::Programs(), k, P::kCasting, k == 0 ? 1 : 0);
+    const std::string name = std::string(names[k]) + " " + std::to_string(channel);
+    std::vector<std::uint8_t> bytes(P::kName.width, 0);
+    std::copy(name.begin(), name.end(), bytes.begin());
+    record.SetBytes(ElementField(P::Programs(), k, P::kName), bytes);
+  }
+  return record.Encode();
+}
+
+// Each channel's list is kept under its number.
+void RegisterChannelPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
+  namespace P = CiChannelPrograms;
+  table.Register(typeCode, P::kReadCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (request.payload.empty() || !ReceiverChannel::IsValid(request.payload[0])) return;
+    const std::uint8_t channel[] = {request.payload[0]};
+    const auto stored = state.settings.Stored(P::kWriteCommand, channel);
+    out.Reply(P::kReadCommand, 1, 1, stored ? *stored : ChannelProgramDefaults(channel[0]));
+  });
+  table.Register(typeCode, P::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    const auto& p = request.payload;
+    if (p.size() < 2 || !ReceiverChannel::IsValid(p[0]) || p.size() != 2 + std::size_t(p[1]) * P::kEntrySize) return;
+    const std::uint8_t channel[] = {p[0]};
+    state.settings.Write(P::kWriteCommand, channel, p);
+    out.Reply(P::kWriteCommand, 1, 1, {});
+  });
+}
+
 namespace A = CiAnalysis;
 
 // The CI receiver's sources: DVB-S/S2 (2) carries three programs, DVB-ASI
@@ -348,4 +477,8 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table) {
     AnswerDecoderRead(settings, state, out);
   });
   RegisterCiPrograms(table, 0x5106);
+  RegisterFourChannelDecoder(table, 0x5304, decoder);
+  RegisterChannelSources(table, 0x5217, false);
+  RegisterChannelPrograms(table, 0x5217);
+  RegisterChannelSources(table, 0x5304, true);
 }

@@ -21,11 +21,6 @@ namespace C = CiSource;
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Mbps(std::int64_t kbps) { return QString::asprintf("%.3f", double(kbps) / 1000.0); }
 
-void SetCombo(ListCombo* combo, const std::optional<std::uint32_t>& value) {
-  if (value) combo->setWireValue(*value);
-  else combo->clearWireValue();
-}
-
 }  // namespace
 
 CCAMIRD_INPUT::CCAMIRD_INPUT(PageServices& services, int parameter, QWidget* parent)
@@ -33,18 +28,7 @@ CCAMIRD_INPUT::CCAMIRD_INPUT(PageServices& services, int parameter, QWidget* par
   RequestVersionAfterRead(true);
   RestartOnBinding(bitrate_);
   FormBuilder form(this);
-  form.Group(QStringLiteral("Tuner"));
-  RegisterControl(kTunerGroup, form.currentGroup());
-  form.Text(kInputTypeText, QStringLiteral("Source:"));
-  form.Edit(kFrequencyEdit, QStringLiteral("Frequency:"), 32767, QStringLiteral("MHz"));
-  form.Edit(kLnbEdit, QStringLiteral("LNB Frequency:"), 32767, QStringLiteral("MHz"));
-  form.Edit(kSymbolEdit, QStringLiteral("Symbol:"), 32767, QStringLiteral("MS/s"));
-  form.Combo(kPolarisationCombo, QStringLiteral("Polarization:"), ListNames(C::kPolarisations));
-  form.Combo(kToneCombo, QStringLiteral("22KHz:"), ListNames(C::kOnOff));
-  form.Combo(kDiseqcCombo, QStringLiteral("DiSEqC:"), ListNames(C::kDiseqcPorts));
-  form.Combo(kQamCombo, QStringLiteral("Constellation:"), ListNames(C::kQamModes));
-  form.Combo(kStandardCombo, QStringLiteral("Input Type"), ListNames(C::kStandards));
-  form.Combo(kBandwidthCombo, QStringLiteral("Bandwidth:"), ListNames(C::kBandwidths));
+  CiTunerGroup::Build(form, *this, QStringLiteral("Tuner"), QStringLiteral("Input Type"));
 
   form.Group(QStringLiteral("IP Input"));
   auto* address = new Ipv4AddressEdit(this);
@@ -116,16 +100,7 @@ void CCAMIRD_INPUT::OnInitialUpdate() {
 void CCAMIRD_INPUT::OnStatusPoll() { SendCommand(C::kStatusCommand); }
 
 bool CCAMIRD_INPUT::ShowInputType(std::uint32_t type) {
-  const bool satellite = type == C::kSatellite, cable = type == C::kCable, terrestrial = type == C::kTerrestrial;
-  const bool tuner = C::IsTunerType(type);
-  control(kTunerGroup)->setVisible(tuner);
-  const std::pair<int, bool> shown[] = {{kLnbEdit, satellite},          {kSymbolEdit, satellite || cable},
-                                        {kPolarisationCombo, satellite}, {kToneCombo, satellite},
-                                        {kDiseqcCombo, satellite},       {kQamCombo, cable},
-                                        {kStandardCombo, terrestrial},   {kBandwidthCombo, terrestrial}};
-  for (const auto& [id, visible] : shown) control(id)->setVisible(visible);
-  for (const auto& v : C::kInputTypes)
-    if (v.value == type) controlAs<QLabel>(kInputTypeText)->setText(QString::fromLatin1(v.name.data(), v.name.size()));
+  const bool tuner = CiTunerGroup::ShowType(*this, type);
   if (tuner || type == 0) return tuner;
   // Each status reply repeats the type: the operator hears about it once.
   if (refusedTypes_.insert(type).second) ShowMessage(QStringLiteral("No this type parameter!"));
@@ -139,15 +114,7 @@ void CCAMIRD_INPUT::ShowRecord(const WireRecord& record) {
   // Without the settings (a reply of 191 bytes or less) the controls keep their values.
   if (!record.hasTail()) return;
   const CiSourceForm form = CiSourceFormFromRecord(record);
-  controlAs<QLineEdit>(kFrequencyEdit)->setText(Q(form.frequency));
-  controlAs<QLineEdit>(kLnbEdit)->setText(Q(form.lnbFrequency));
-  controlAs<QLineEdit>(kSymbolEdit)->setText(Q(form.symbolRate));
-  SetCombo(controlAs<ListCombo>(kPolarisationCombo), type == C::kSatellite ? form.mode : std::nullopt);
-  SetCombo(controlAs<ListCombo>(kQamCombo), type == C::kCable ? form.mode : std::nullopt);
-  SetCombo(controlAs<ListCombo>(kStandardCombo), type == C::kTerrestrial ? form.mode : std::nullopt);
-  SetCombo(controlAs<ListCombo>(kToneCombo), type == C::kSatellite ? form.option : std::nullopt);
-  SetCombo(controlAs<ListCombo>(kBandwidthCombo), type == C::kTerrestrial ? form.option : std::nullopt);
-  SetCombo(controlAs<ListCombo>(kDiseqcCombo), form.diseqc);
+  CiTunerGroup::Fill(*this, type, form);
   controlAs<Ipv4AddressEdit>(kInputIpEdit)->setNetworkBytes(*form.inputIp);
   controlAs<QLineEdit>(kInputPortEdit)->setText(Q(form.inputPort));
   controlAs<QRadioButton>(form.multicast ? kMulticastRadio : kUnicastRadio)->setChecked(true);
@@ -157,13 +124,7 @@ void CCAMIRD_INPUT::ShowRecord(const WireRecord& record) {
 std::optional<std::vector<std::uint8_t>> CCAMIRD_INPUT::BuildPayload() {
   const std::uint32_t type = lastRead().Get(C::kInputType);
   CiSourceForm form;
-  form.frequency = controlAs<QLineEdit>(kFrequencyEdit)->text().toStdString();
-  form.lnbFrequency = controlAs<QLineEdit>(kLnbEdit)->text().toStdString();
-  form.symbolRate = controlAs<QLineEdit>(kSymbolEdit)->text().toStdString();
-  const int modeCombo = type == C::kSatellite ? kPolarisationCombo : type == C::kCable ? kQamCombo : kStandardCombo;
-  form.mode = controlAs<ListCombo>(modeCombo)->wireValue();
-  form.option = controlAs<ListCombo>(type == C::kSatellite ? kToneCombo : kBandwidthCombo)->wireValue();
-  form.diseqc = controlAs<ListCombo>(kDiseqcCombo)->wireValue();
+  CiTunerGroup::Read(*this, type, form);
   form.inputIp = controlAs<Ipv4AddressEdit>(kInputIpEdit)->networkBytes();
   form.inputPort = controlAs<QLineEdit>(kInputPortEdit)->text().toStdString();
   form.multicast = controlAs<QRadioButton>(kMulticastRadio)->isChecked();

@@ -3,6 +3,7 @@
 
 #include "pages/framework/CSingleRecordView.h"
 #include "pages/framework/MinMaxTracker.h"
+#include "pages/receiver/CiTunerGroup.h"
 
 // "Source setting" tab of the CI receivers: the input type's tuner controls
 // and the IP input, read with 0x70 and written with 0x71, and the live
@@ -15,17 +16,17 @@ class CCAMIRD_INPUT : public CSingleRecordView {
   static constexpr int kPollTimer = 66;
   static constexpr int kPollMs = 1500;
   enum ControlId {
-    kInputTypeText = 1100,
-    kFrequencyEdit = 1101,
-    kLnbEdit = 1102,
-    kSymbolEdit = 1103,
-    kPolarisationCombo = 1104,
-    kToneCombo = 1105,
-    kDiseqcCombo = 1106,
-    kQamCombo = 1107,
-    kStandardCombo = 1108,
-    kBandwidthCombo = 1109,
-    kTunerGroup = 1110,
+    kInputTypeText = CiTunerGroup::kTypeText,
+    kFrequencyEdit = CiTunerGroup::kFrequencyEdit,
+    kLnbEdit = CiTunerGroup::kLnbEdit,
+    kSymbolEdit = CiTunerGroup::kSymbolEdit,
+    kPolarisationCombo = CiTunerGroup::kPolarisationCombo,
+    kToneCombo = CiTunerGroup::kToneCombo,
+    kDiseqcCombo = CiTunerGroup::kDiseqcCombo,
+    kQamCombo = CiTunerGroup::kQamCombo,
+    kStandardCombo = CiTunerGroup::kStandardCombo,
+    kBandwidthCombo = CiTunerGroup::kBandwidthCombo,
+    kTunerGroup = CiTunerGroup::kGroup,
     kInputIpEdit = 1120,
     kInputPortEdit = 1121,
     kUnicastRadio = 1122,

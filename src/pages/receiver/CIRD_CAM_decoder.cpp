@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 #include <QTabBar>
-#include <QGridLayout>
 #include <QGroupBox>
 
 #include "pages/framework/FormBuilder.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/FormHelpers.h"
+#include "pages/receiver/ChannelTabs.h"
 #include "pages/receiver/CiDecoder.h"
 #include "wire/FieldEntry.h"
 #include "wire/GbkText.h"
@@ -39,13 +39,13 @@ constexpr ChoiceCombo kChoices[] = {{CIRD_CAM_decoder::kProgramCombo, &D::kProgr
 }  // namespace
 
 CIRD_CAM_decoder::CIRD_CAM_decoder(PageServices& services, int parameter, QWidget* parent)
-    : CSingleRecordView(services, parameter, D::Layout(), kWait15s, parent) {
+    : CIRD_CAM_decoder(services, parameter, D::Layout(), 1, QStringLiteral("Volume(0~127)"), parent) {}
+
+CIRD_CAM_decoder::CIRD_CAM_decoder(PageServices& services, int parameter, const WireLayout& layout, int channels,
+                                   const QString& volumeCaption, QWidget* parent)
+    : CSingleRecordView(services, parameter, layout, kWait15s, parent) {
   FormBuilder form(this);
-  form.Group(QString());
-  tabs_ = new QTabBar(this);
-  tabs_->addTab(QStringLiteral("Channel 1"));
-  RegisterControl(kChannelTabs, tabs_);
-  qobject_cast<QGridLayout*>(form.currentGroup()->layout())->addWidget(tabs_, 0, 0);
+  tabs_ = AddChannelTabs(form, *this, kChannelTabs, channels);
   form.Group(QStringLiteral("Decoder"));
   form.Combo(kProgramCombo, QStringLiteral("Program"), {});
   form.Combo(kVideoCombo, QStringLiteral("Video Pixel:"), ListNames(D::kVideoFormats));
@@ -57,12 +57,18 @@ CIRD_CAM_decoder::CIRD_CAM_decoder(PageServices& services, int parameter, QWidge
   form.Combo(kAudioCombo, QStringLiteral("Audio Channel"), {});
   form.Combo(kAudioModeCombo, QStringLiteral("Audio Mode"), ListNames(D::kAudioModes));
   form.Combo(kAc3Combo, QStringLiteral("AC3 Bypass"), ListNames(D::kOffOn));
-  form.Edit(kVolumeEdit, QStringLiteral("Volume(0~127)"), 3);
+  form.Edit(kVolumeEdit, volumeCaption, 3);
   AddGetSetButtons(form, kGetButton, kSetButton);
   form.Finish();
 }
 
-std::vector<std::uint8_t> CIRD_CAM_decoder::ReadRequest() const { return {D::ChannelRequest(tabs_->currentIndex())}; }
+int CIRD_CAM_decoder::channelTab() const { return tabs_->currentIndex(); }
+
+const WireField& CIRD_CAM_decoder::Field(const WireField& settingsField) const {
+  return *lastRead().layout().FindField(settingsField.name);
+}
+
+std::vector<std::uint8_t> CIRD_CAM_decoder::ReadRequest() const { return {D::ChannelRequest(channelTab())}; }
 
 void CIRD_CAM_decoder::ClearDeviceData() {
   CSingleRecordView::ClearDeviceData();
@@ -73,8 +79,8 @@ void CIRD_CAM_decoder::ClearDeviceData() {
 }
 
 void CIRD_CAM_decoder::OnDeviceResponse(const ReplyView& reply) {
-  if (reply.command() == D::kReadCommand) {
-    if (const auto lists = D::ReadLists(reply.payload())) {
+  if (reply.command() == D::kReadCommand && LayoutForReply(reply)) {
+    if (const auto lists = D::ReadLists(reply.payload(), lastRead().layout().size)) {
       QStringList programs, audio;
       for (const auto& p : lists->programs) programs << QString::fromStdString(GbkToUtf8(p));
       for (const auto& a : lists->audio) audio << QString::fromStdString(a);
@@ -86,18 +92,18 @@ void CIRD_CAM_decoder::OnDeviceResponse(const ReplyView& reply) {
 }
 
 void CIRD_CAM_decoder::ShowRecord(const WireRecord& record) {
-  for (const auto& c : kChoices) controlAs<ListCombo>(c.id)->setWireValue(record.Get(*c.field));
-  for (const auto& n : kNumbers) controlAs<QLineEdit>(n.id)->setText(QString::number(record.Get(*n.field)));
+  for (const auto& c : kChoices) controlAs<ListCombo>(c.id)->setWireValue(record.Get(Field(*c.field)));
+  for (const auto& n : kNumbers) controlAs<QLineEdit>(n.id)->setText(QString::number(record.Get(Field(*n.field))));
 }
 
 std::optional<std::vector<std::uint8_t>> CIRD_CAM_decoder::BuildPayload() {
   WireRecord record = lastRead();
   for (const auto& n : kNumbers)
-    if (auto result = ApplyFieldEntry(record, *n.field, controlAs<QLineEdit>(n.id)->text().toStdString()); !result) {
+    if (auto result = ApplyFieldEntry(record, Field(*n.field), controlAs<QLineEdit>(n.id)->text().toStdString()); !result) {
       ShowMessage(QString::fromStdString(result.message));
       return std::nullopt;
     }
   for (const auto& c : kChoices)
-    if (const auto value = controlAs<ListCombo>(c.id)->wireValue()) record.Set(*c.field, *value);
+    if (const auto value = controlAs<ListCombo>(c.id)->wireValue()) record.Set(Field(*c.field), *value);
   return record.Encode();
 }

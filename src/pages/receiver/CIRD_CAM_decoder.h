@@ -5,7 +5,8 @@ class QTabBar;
 
 // "Decoder" tab of the single-channel CI receiver: the program it plays and
 // its video and audio output, read with 0x73 for the channel tab shown and
-// written with 0x74.
+// written with 0x74. Decoders with more channels show one tab per channel
+// and read a channel when its tab is chosen.
 class CIRD_CAM_decoder : public CSingleRecordView {
   Q_OBJECT
 
@@ -30,6 +31,11 @@ class CIRD_CAM_decoder : public CSingleRecordView {
   CIRD_CAM_decoder(PageServices& services, int parameter, QWidget* parent = nullptr);
 
  protected:
+  // `layout` holds the decoder settings under their own names, shifted as it likes.
+  CIRD_CAM_decoder(PageServices& services, int parameter, const WireLayout& layout, int channels,
+                   const QString& volumeCaption, QWidget* parent);
+  int channelTab() const;
+
   void OnDeviceResponse(const ReplyView& reply) override;
   void ClearDeviceData() override;
   void ShowRecord(const WireRecord& record) override;
@@ -37,5 +43,7 @@ class CIRD_CAM_decoder : public CSingleRecordView {
   std::vector<std::uint8_t> ReadRequest() const override;
 
  private:
+  const WireField& Field(const WireField& settingsField) const;
+
   QTabBar* tabs_ = nullptr;
 };

@@ -30,17 +30,35 @@ constexpr WireLayout kDecoder{.name = "CiDecoder",
                               .request = {.initial = kRequestBytes, .fields = kRequestFields},
                               .recordOffset = kHeadSize};
 
+constexpr auto kChannelFields = [] {
+  auto fields = JoinFields(std::array<WireField, 1>{kChannel}, ShiftFields(kFields, 1));
+  for (auto& f : fields)
+    if (f.name == kVolume.name) f.maximum = 100;
+  return fields;
+}();
+constexpr WireLayout kChannelDecoder{.name = "Decoder4Channel",
+                                     .description = "Decoder settings of one channel of the four-channel decoder (our design)",
+                                     .readCommand = kReadCommand,
+                                     .writeCommand = kWriteCommand,
+                                     .size = 1 + kSettingsSize,
+                                     .minimumLength = 1 + kSettingsSize,
+                                     .fields = kChannelFields,
+                                     .request = ReceiverChannel::kRequest,
+                                     .recordOffset = kHeadSize};
+
 }  // namespace
+
+const WireLayout& ChannelLayout() { return kChannelDecoder; }
 
 const WireLayout& SettingsLayout() { return kSettings; }
 const WireLayout& Layout() { return kDecoder; }
 
 std::uint8_t ChannelRequest(int tabPosition) { return tabPosition >= 0 && tabPosition <= 3 ? std::uint8_t(tabPosition) : 0; }
 
-std::optional<Lists> ReadLists(std::span<const std::uint8_t> p) {
-  if (p.size() < kHeadSize + kSettingsSize) return std::nullopt;
+std::optional<Lists> ReadLists(std::span<const std::uint8_t> p, std::size_t recordSize) {
+  if (p.size() < kHeadSize + recordSize) return std::nullopt;
   Lists lists;
-  std::size_t at = kHeadSize + kSettingsSize;
+  std::size_t at = kHeadSize + recordSize;
   for (std::size_t i = 0; i < p[0] && at < p.size(); ++i) {
     const std::size_t length = std::min<std::size_t>(p[at], p.size() - at - 1);
     std::string name;

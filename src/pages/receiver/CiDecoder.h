@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/receiver/ReceiverChannel.h"
 #include "wire/WireLayout.h"
 
 // The decoder of the single-channel CI receiver: 0x73 reads a channel's
@@ -57,11 +58,20 @@ const WireLayout& Layout();
 // The channel a "Get" asks for: the tab position, positions above 3 as 0.
 std::uint8_t ChannelRequest(int tabPosition);
 
+// The four-channel decoder (our design): 0x73 asks for a channel numbered
+// 1-4 and is answered with the two counts, then the channel number and its
+// 75-byte settings (76 bytes, the record), then the program names; 0x74
+// writes the 76-byte record and is answered with the channel number. Its
+// volume goes up to 100.
+constexpr WireField kChannel = ReceiverChannel::kField;
+const WireLayout& ChannelLayout();
+
 struct Lists {
   std::vector<std::string> programs;  // "01:A", at most the reply's count, names inside the payload
   std::vector<std::string> audio;     // "Audio 01", at most 32
 };
-// The program and audio lists of a 0x73 reply (nothing when shorter than 77 bytes).
-std::optional<Lists> ReadLists(std::span<const std::uint8_t> payload);
+// The program and audio lists of a 0x73 reply whose record (after the two
+// counts) is `recordSize` bytes; nothing when the reply stops inside it.
+std::optional<Lists> ReadLists(std::span<const std::uint8_t> payload, std::size_t recordSize = kSettingsSize);
 
 }  // namespace CiDecoder

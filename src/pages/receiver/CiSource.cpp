@@ -50,6 +50,28 @@ constexpr WireLayout kStatus{.name = "CiSourceStatus",
                              .minimumLength = 13,
                              .fields = kStatusFields};
 
+constexpr auto kChannelFields =
+    JoinFields(std::array<WireField, 2>{kChannel, ShiftField(kInputType, 1)}, ShiftFields(kSettingsFields, 2));
+constexpr WireLayout kChannelSource{.name = "CiChannelSource",
+                                    .description = "Input type and source settings of one channel of the four-channel CI receivers (our design)",
+                                    .readCommand = kReadCommand,
+                                    .writeCommand = kWriteCommand,
+                                    .size = 2 + kSettingsSize,
+                                    .minimumLength = 2 + kSettingsSize,
+                                    .fields = kChannelFields,
+                                    .request = ReceiverChannel::kRequest,
+                                    .recordOffset = kChannelStatusSize};
+constexpr WireField kChannelStatusFields[] = {
+    {.name = "lock", .label = "Lock", .offset = 0, .format = FieldFormat::kFlags, .values = kFlagNames},
+    {.name = "quality", .label = "Signal Quality (0.01 %)", .offset = 1, .width = 2},
+    {.name = "level", .label = "Level (0.01 dB, signed)", .offset = 3, .width = 2, .format = FieldFormat::kHex},
+    {.name = "bitrate", .label = "Output Bitrate(Kbps)", .offset = 5, .width = 4}};
+constexpr WireLayout kChannelStatus{.name = "CiChannelStatus",
+                                    .description = "Status block before a channel's record in the four-channel CI receivers' 0x70 reply (our design)",
+                                    .size = kChannelStatusSize,
+                                    .minimumLength = kChannelStatusSize,
+                                    .fields = kChannelStatusFields};
+
 std::optional<std::string> Name(std::span<const std::uint8_t> p, std::size_t from, std::size_t end) {
   if (p.size() <= from) return std::nullopt;
   const auto last = p.begin() + std::ptrdiff_t(std::min(end, p.size()));
@@ -65,12 +87,26 @@ const WireLayout& SettingsLayout() { return kSettings; }
 const WireLayout& Layout() { return kSource; }
 const WireLayout& StatusLayout() { return kStatus; }
 
-const WireField& SourceField(const WireField& settingsField) { return *kSource.FindField(settingsField.name); }
+const WireLayout& ChannelLayout() { return kChannelSource; }
+const WireLayout& ChannelStatusLayout() { return kChannelStatus; }
+
+const WireField& SourceField(const WireField& settingsField) { return FieldIn(kSource, settingsField); }
+const WireField& FieldIn(const WireLayout& layout, const WireField& field) { return *layout.FindField(field.name); }
 
 std::vector<std::uint8_t> EncodeWrite(const WireRecord& source) {
   std::vector<std::uint8_t> out = source.Encode();
-  if (!IsTunerType(source.Get(kInputType))) out.erase(out.begin());
+  if (&source.layout() == &kSource && !IsTunerType(source.Get(kInputType))) out.erase(out.begin());
   return out;
+}
+
+std::optional<ChannelStatus> ReadChannelStatus(std::span<const std::uint8_t> p) {
+  if (p.size() < kChannelStatusSize) return std::nullopt;
+  ChannelStatus s;
+  s.locked = p[0] & 0x04;
+  s.qualityHundredths = std::uint16_t(p[1] | (p[2] << 8));
+  s.levelHundredths = std::int16_t(std::uint16_t(p[3] | (p[4] << 8)));
+  s.kbps = std::uint32_t(p[5] | (p[6] << 8) | (p[7] << 16) | (std::uint32_t(p[8]) << 24));
+  return s;
 }
 
 std::optional<Status> ReadStatus(std::span<const std::uint8_t> p) {

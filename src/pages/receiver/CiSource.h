@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/receiver/ReceiverChannel.h"
 #include "wire/WireLayout.h"
 
 class WireRecord;
@@ -79,9 +80,31 @@ const WireLayout& Layout();
 // The settings' field inside the source layout (shifted by the type byte).
 const WireField& SourceField(const WireField& settingsField);
 
+// The settings' field inside any layout that embeds them (found by name).
+const WireField& FieldIn(const WireLayout& layout, const WireField& field);
+
 // What "Set" sends: the type byte and the settings for a tuner type (192
-// bytes), the settings alone for any other type (191).
+// bytes), the settings alone for any other type (191). A channel's record
+// goes whole.
 std::vector<std::uint8_t> EncodeWrite(const WireRecord& source);
+
+// One channel of the four-channel receivers (our design): 0x70 asks for a
+// channel numbered 1-4 and is answered with the channel's status (9 bytes:
+// lock flags, quality in 0.01 %, level in 0.01 dB signed, output bitrate in
+// kbit/s), then the record: the channel number, the input type and the 191
+// settings bytes; 0x71 writes the record.
+constexpr std::size_t kChannelStatusSize = 9;
+constexpr WireField kChannel = ReceiverChannel::kField;
+const WireLayout& ChannelLayout();
+const WireLayout& ChannelStatusLayout();
+struct ChannelStatus {
+  bool locked = false;
+  std::uint16_t qualityHundredths = 0;
+  std::int16_t levelHundredths = 0;
+  std::uint32_t kbps = 0;
+};
+// Nothing for a payload shorter than the status.
+std::optional<ChannelStatus> ReadChannelStatus(std::span<const std::uint8_t> payload);
 
 // The source status (0x72, get-only): input type, program count, bitrate
 // (kbit/s), flags, quality, strength, level in 0.01 dB (signed); then the

@@ -9,7 +9,8 @@ namespace {
 
 namespace C = CiSource;
 
-const WireField& F(const WireField& settingsField) { return C::SourceField(settingsField); }
+// The source's fields wherever the record's layout puts them.
+const WireField& F(const WireRecord& record, const WireField& field) { return C::FieldIn(record.layout(), field); }
 
 FieldResult ApplyText(WireRecord& record, const WireField& field, const std::string& text, bool frequencyRule) {
   if (frequencyRule && IsFieldEntryText(field, text)) {
@@ -24,17 +25,17 @@ FieldResult ApplyChoice(WireRecord& record, const WireField& field, const std::o
 }
 
 FieldResult ApplyTuner(WireRecord& record, const CiSourceForm& form) {
-  const auto type = record.Get(C::kInputType);
+  const auto type = record.Get(F(record, C::kInputType));
   if (!C::IsTunerType(type)) return FieldResult::Ok();
   FieldResult r;
-  if (!(r = ApplyText(record, F(C::kFrequency), form.frequency, true))) return r;
-  if (type != C::kTerrestrial && !(r = ApplyText(record, F(C::kSymbolRate), form.symbolRate, false))) return r;
+  if (!(r = ApplyText(record, F(record, C::kFrequency), form.frequency, true))) return r;
+  if (type != C::kTerrestrial && !(r = ApplyText(record, F(record, C::kSymbolRate), form.symbolRate, false))) return r;
   if (type == C::kSatellite) {
-    if (!(r = ApplyText(record, F(C::kLnbFrequency), form.lnbFrequency, false))) return r;
-    if (!(r = ApplyChoice(record, F(C::kDiseqc), form.diseqc))) return r;
+    if (!(r = ApplyText(record, F(record, C::kLnbFrequency), form.lnbFrequency, false))) return r;
+    if (!(r = ApplyChoice(record, F(record, C::kDiseqc), form.diseqc))) return r;
   }
-  if (!(r = ApplyChoice(record, F(C::kMode), form.mode))) return r;
-  if (type != C::kCable && !(r = ApplyChoice(record, F(C::kOption), form.option))) return r;
+  if (!(r = ApplyChoice(record, F(record, C::kMode), form.mode))) return r;
+  if (type != C::kCable && !(r = ApplyChoice(record, F(record, C::kOption), form.option))) return r;
   return FieldResult::Ok();
 }
 
@@ -46,33 +47,39 @@ std::string Dotted(const std::array<std::uint8_t, 4>& a) {
 
 CiSourceForm CiSourceFormFromRecord(const WireRecord& source) {
   CiSourceForm form;
-  form.frequency = FormatFieldValue(C::kFrequency, source.Get(F(C::kFrequency)));
-  form.lnbFrequency = FormatFieldValue(C::kLnbFrequency, source.Get(F(C::kLnbFrequency)));
-  form.symbolRate = FormatFieldValue(C::kSymbolRate, source.Get(F(C::kSymbolRate)));
-  form.mode = source.Get(F(C::kMode));
-  form.option = source.Get(F(C::kOption));
-  form.diseqc = source.Get(F(C::kDiseqc));
-  const auto ip = source.GetBytes(F(C::kInputIp));
+  form.frequency = FormatFieldValue(C::kFrequency, source.Get(F(source, C::kFrequency)));
+  form.lnbFrequency = FormatFieldValue(C::kLnbFrequency, source.Get(F(source, C::kLnbFrequency)));
+  form.symbolRate = FormatFieldValue(C::kSymbolRate, source.Get(F(source, C::kSymbolRate)));
+  form.mode = source.Get(F(source, C::kMode));
+  form.option = source.Get(F(source, C::kOption));
+  form.diseqc = source.Get(F(source, C::kDiseqc));
+  const auto ip = source.GetBytes(F(source, C::kInputIp));
   form.inputIp = std::array<std::uint8_t, 4>{ip[0], ip[1], ip[2], ip[3]};
-  form.inputPort = std::to_string(source.Get(F(C::kInputPort)));
-  form.multicast = source.Get(F(C::kCasting)) == 1;
+  form.inputPort = std::to_string(source.Get(F(source, C::kInputPort)));
+  form.multicast = source.Get(F(source, C::kCasting)) == 1;
   return form;
 }
 
 TunerWriteOutcome BuildCiSourceWrite(const CiSourceForm& form, const WireRecord& lastRead) {
   WireRecord record = lastRead;
   std::uint32_t port = 0;
-  if (!ParseFieldEntry(F(C::kInputPort), form.inputPort, port)) return {FieldResult::Refused(kCiPortRangeMessage), {}};
+  if (!ParseFieldEntry(F(record, C::kInputPort), form.inputPort, port)) return {FieldResult::Refused(kCiPortRangeMessage), {}};
   if (auto r = ApplyTuner(record, form); !r) return {r, {}};
-  if (!form.inputIp) return {FieldResult::Refused(RangeRefusalText(F(C::kInputIp))), {}};
-  record.SetBytes(F(C::kInputIp), *form.inputIp);
-  record.Set(F(C::kInputPort), port);
+  if (!form.inputIp) return {FieldResult::Refused(RangeRefusalText(F(record, C::kInputIp))), {}};
+  record.SetBytes(F(record, C::kInputIp), *form.inputIp);
+  record.Set(F(record, C::kInputPort), port);
   // The device keeps the address as text too, in both of its text fields.
   const std::string dotted = Dotted(*form.inputIp);
-  for (const WireField* text : {&F(C::kAddressText1), &F(C::kAddressText2)}) {
+  for (const WireField* text : {&F(record, C::kAddressText1), &F(record, C::kAddressText2)}) {
     std::vector<std::uint8_t> bytes;
     if (ParseFieldBytes(*text, dotted, bytes)) record.SetBytes(*text, bytes);
   }
-  record.Set(F(C::kCasting), form.multicast ? 1 : 0);
+  record.Set(F(record, C::kCasting), form.multicast ? 1 : 0);
+  return {FieldResult::Ok(), C::EncodeWrite(record)};
+}
+
+TunerWriteOutcome BuildCiTunerWrite(const CiSourceForm& form, const WireRecord& lastRead) {
+  WireRecord record = lastRead;
+  if (auto r = ApplyTuner(record, form); !r) return {r, {}};
   return {FieldResult::Ok(), C::EncodeWrite(record)};
 }

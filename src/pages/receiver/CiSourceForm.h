@@ -27,3 +27,5 @@ inline constexpr const char* kCiPortRangeMessage = "Port range should be between
 
 CiSourceForm CiSourceFormFromRecord(const WireRecord& source);
 TunerWriteOutcome BuildCiSourceWrite(const CiSourceForm& form, const WireRecord& lastRead);
+// The tuner fields alone, for a channel whose IP input the page does not edit.
+TunerWriteOutcome BuildCiTunerWrite(const CiSourceForm& form, const WireRecord& lastRead);

@@ -8,6 +8,9 @@
 #include "pages/receiver/CDVBSMonitorView.h"
 #include "pages/receiver/CDVBSSystemView.h"
 #include "pages/receiver/Cdvbs2_8xTuner.h"
+#include "pages/receiver/Ccam4ird_decrypt.h"
+#include "pages/receiver/Ccam4ird_monitors.h"
+#include "pages/receiver/Cdecoder4.h"
 
 void RegisterReceiverPages(PageRegistry& registry) {
   registry.Register("CDVBSSystemView", MakePageFactory<CDVBSSystemView>());
@@ -17,4 +20,7 @@ void RegisterReceiverPages(PageRegistry& registry) {
   registry.Register("CCAMIRD_INPUT", MakePageFactory<CCAMIRD_INPUT>());
   registry.Register("CIRD_CAM_decoder", MakePageFactory<CIRD_CAM_decoder>());
   registry.Register("CCAMIRDView", MakePageFactory<CCAMIRDView>());
+  registry.Register("Cdecoder4", MakePageFactory<Cdecoder4>());
+  registry.Register("Ccam4ird_monitors", MakePageFactory<Ccam4ird_monitors>());
+  registry.Register("Ccam4ird_decrypt", MakePageFactory<Ccam4ird_decrypt>());
 }

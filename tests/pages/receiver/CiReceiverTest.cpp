@@ -14,6 +14,10 @@ using Bytes = std::vector<std::uint8_t>;
 // Type byte, then 191 settings bytes: 12640.000 MHz on 10600.000, 22.000
 // MS/s, vertical, 22 kHz on, reserved bytes 0x5A, 239.1.1.1:1234, the four
 // unknown bytes at 51 = 01 02 03 04, multicast.
+void Put(Bytes& bytes, std::size_t offset, std::uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) bytes[offset + i] = std::uint8_t(value >> (8 * i));
+}
+
 Bytes SourceReply(std::uint8_t type) {
   Bytes p(192, 0x5A);
   p[0] = type;
@@ -150,6 +154,68 @@ TEST(CiDecoder, ChannelRequestAndListsBoundedByThePayload) {
   reply.resize(77, 0);
   reply[2 + 10] = 100;
   EXPECT_EQ(WireRecord::Decode(D::Layout(), reply)->Get(D::kVolume), 100u);
+}
+
+// Four-channel receiver: the status, then channel, type and settings; the
+// write is the record whole, and a tuner edit changes only its own bytes.
+TEST(CiSource, ChannelRecordBehindItsStatus) {
+  Bytes reply = {0x04, 0x10, 0x27, 0x1A, 0xFC, 0x40, 0x5D, 0x00, 0x00, 2};  // locked, 100.00 %, -9.98 dB, 23872 kbit/s
+  const Bytes source = SourceReply(C::kSatellite);
+  reply.insert(reply.end(), source.begin(), source.end());
+  const auto status = C::ReadChannelStatus(reply);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->locked);
+  EXPECT_EQ(status->qualityHundredths, 10000);
+  EXPECT_EQ(status->levelHundredths, -998);
+  EXPECT_EQ(status->kbps, 23872u);
+  EXPECT_FALSE(C::ReadChannelStatus(Bytes(8, 0)));
+
+  const auto record = WireRecord::Decode(C::ChannelLayout(), reply);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->Get(C::kChannel), 2u);
+  CiSourceForm form = CiSourceFormFromRecord(*record);
+  EXPECT_EQ(form.frequency, "12640.000");
+  auto outcome = BuildCiTunerWrite(form, *record);
+  ASSERT_TRUE(outcome.result) << outcome.result.message;
+  EXPECT_EQ(outcome.payload, Bytes(reply.begin() + 9, reply.end()));
+  form.frequency = "12000";
+  outcome = BuildCiTunerWrite(form, *record);
+  ASSERT_TRUE(outcome.result) << outcome.result.message;
+  Bytes expected(reply.begin() + 9, reply.end());
+  Put(expected, 2 + 4, 12000000, 4);
+  EXPECT_EQ(outcome.payload, expected);
+  form.frequency = "123456";
+  EXPECT_FALSE(BuildCiTunerWrite(form, *record).result);
+}
+
+// Four-channel decoder: counts, then the channel number and its settings,
+// then the names; the write is the channel number and the settings.
+TEST(CiDecoder, FourChannelRecordCarriesItsChannel) {
+  Bytes reply = {2, 1, 3, 4, 6, 1};
+  reply.resize(2 + 76, 0);
+  reply[2 + 1 + 10] = 90;  // volume
+  reply[2 + 1 + 11] = 0xA5;  // first reserved byte
+  for (const std::string name : {"A", "BB"}) {
+    reply.push_back(std::uint8_t(name.size()));
+    reply.insert(reply.end(), name.begin(), name.end());
+  }
+  const auto record = WireRecord::Decode(D::ChannelLayout(), reply);
+  ASSERT_TRUE(record);
+  const WireLayout& layout = D::ChannelLayout();
+  EXPECT_EQ(record->Get(D::kChannel), 3u);
+  EXPECT_EQ(record->Get(*layout.FindField("videoFormat")), 6u);
+  EXPECT_EQ(record->Get(*layout.FindField("volume")), 90u);
+  EXPECT_EQ(layout.FindField("volume")->effectiveMaximum(), 100u);
+  const Bytes written = record->Encode();
+  ASSERT_EQ(written.size(), 76u);
+  EXPECT_EQ(Bytes(written.begin(), written.begin() + 3), (Bytes{3, 4, 6}));
+  EXPECT_EQ(written[12], 0xA5);
+  const auto lists = D::ReadLists(reply, layout.size);
+  ASSERT_TRUE(lists);
+  EXPECT_EQ(lists->programs, (std::vector<std::string>{"01:A", "02:BB"}));
+  EXPECT_FALSE(D::ReadLists(Bytes(reply.begin(), reply.begin() + 77), layout.size));
+  for (const auto& [channel, valid] : {std::pair{0u, false}, {1u, true}, {4u, true}, {5u, false}})
+    EXPECT_EQ(ReceiverChannel::IsValid(channel), valid) << channel;
 }
 
 }  // namespace

@@ -3,14 +3,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 
 #include "../../workspace/WorkspaceTestSupport.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "link/LinkEngine.h"
 #include "model/InventoryFile.h"
+#include "pages/framework/ListCombo.h"
 #include "pages/receiver/CDVBSMonitorView.h"
 #include "pages/receiver/CDVBSSystemView.h"
+#include "pages/framework/ReportList.h"
+#include "pages/receiver/Ccam4ird_decrypt.h"
+#include "pages/receiver/Ccam4ird_monitors.h"
+#include "pages/receiver/Cdecoder4.h"
 #include "sim/DeviceSimulator.h"
 #include "workspace/ScriptedPrompter.h"
 
@@ -18,35 +24,67 @@ namespace {
 
 using V = CDVBSSystemView;
 
+// One simulated device of `typeCode` in a started workspace, online and
+// selected, its pages shown in the page host.
+class OneDeviceOnSimulator {
+  bool app_ = (QtTestApp(), true);  // before the workspace's widgets
+
+ public:
+  OneDeviceOnSimulator(std::uint16_t typeCode, std::uint32_t address)
+      : workspace_(prompter, QString::fromStdString(dir_.path().string()), nullptr) {
+    SimDeviceConfig config;
+    config.name = "DEV";
+    config.typeCode = typeCode;
+    config.address = address;
+    std::string error;
+    served = sim_.AddDevice(config, &error);
+    EXPECT_TRUE(served) << error;
+    EXPECT_TRUE(sim_.Start(&error)) << error;
+    Inventory inventory;
+    inventory.AddNode("Site");
+    inventory.AddDevice("Site", {"DEV", typeCode, address, served ? served->port() : std::uint16_t(0)}, nullptr);
+    EXPECT_TRUE(SaveInventory(inventory, dir_.File("devinfo.db"), nullptr));
+    EXPECT_TRUE(workspace_.Start({}));
+    device = workspace_.inventory().FindDevicesByName("DEV").at(0);
+    workspace_.engine().Poll();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return device->isOnline(); }));
+    host().show();
+    workspace_.tree()->Select(device);
+  }
+  ~OneDeviceOnSimulator() {
+    workspace_.Stop();
+    sim_.Stop();
+  }
+  CPageHost& host() { return *workspace_.pageHost(); }
+  // Shows the tab captioned `caption` and returns its page as `Page`.
+  template <class Page>
+  Page* Show(const QString& caption) {
+    for (int tab = 0; tab < host().count(); ++tab)
+      if (host().tabText(tab) == caption) {
+        host().setCurrentIndex(tab);
+        return qobject_cast<Page*>(host().widget(tab));
+      }
+    return nullptr;
+  }
+
+  ScriptedPrompter prompter;
+  SimDevicePtr served;
+  DevicePtr device;
+
+ private:
+  TempDir dir_;
+  DeviceSimulator sim_;
+  Workspace workspace_;
+};
+
 // A six-tuner multiplexing receiver on the simulator: the operator changes
 // tuner 6, sets it, reads it back; the signal monitor fills as it polls.
 TEST(ReceiverEndToEnd, TunerChangeIsSetAndReadBackAndTheMonitorMoves) {
-  QtTestApp();
-  TempDir dir;
-  DeviceSimulator sim;
-  SimDeviceConfig config;
-  config.name = "IRD";
-  config.typeCode = 0x2103;
-  config.address = 0x7F000051;
-  std::string error;
-  const SimDevicePtr served = sim.AddDevice(config, &error);
-  ASSERT_TRUE(served) << error;
-  ASSERT_TRUE(sim.Start(&error)) << error;
-
-  Inventory inventory;
-  inventory.AddNode("Site");
-  inventory.AddDevice("Site", {"IRD", 0x2103, 0x7F000051, served->port()}, nullptr);
-  ASSERT_TRUE(SaveInventory(inventory, dir.File("devinfo.db"), nullptr));
-  ScriptedPrompter prompter;
-  Workspace workspace(prompter, QString::fromStdString(dir.path().string()), nullptr);
-  ASSERT_TRUE(workspace.Start({}));
-  const DevicePtr device = workspace.inventory().FindDevicesByName("IRD").at(0);
-  workspace.engine().Poll();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return device->isOnline(); }));
-
-  CPageHost& host = *workspace.pageHost();
-  host.show();
-  workspace.tree()->Select(device);
+  OneDeviceOnSimulator on(0x2103, 0x7F000051);
+  ASSERT_TRUE(on.device->isOnline());
+  const SimDevicePtr& served = on.served;
+  ScriptedPrompter& prompter = on.prompter;
+  CPageHost& host = on.host();
   ASSERT_EQ(host.tabText(2), "Input Parameter");
   host.setCurrentIndex(2);
   auto* page = qobject_cast<V*>(host.widget(2));
@@ -77,8 +115,82 @@ TEST(ReceiverEndToEnd, TunerChangeIsSetAndReadBackAndTheMonitorMoves) {
   const auto level = [&] { return monitor->controlAs<QLabel>(CDVBSMonitorView::kLevelText + 5)->text(); };
   ASSERT_TRUE(ProcessEventsUntil([&] { return level().endsWith("db"); }, 5000)) << level().toStdString();
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join("|").toStdString();
-  workspace.Stop();
-  sim.Stop();
+}
+
+// The four-channel decoder on the simulator: channel 2's volume is set and
+// read back, and channel 1 keeps its own.
+TEST(ReceiverEndToEnd, DecoderChannelIsSetAndReadBackOnItsOwn) {
+  OneDeviceOnSimulator on(0x5304, 0x7F000052);
+  ASSERT_TRUE(on.device->isOnline());
+  auto* page = on.Show<Cdecoder4>("Program");
+  ASSERT_NE(page, nullptr);
+  const auto volume = [&] { return page->controlAs<QLineEdit>(Cdecoder4::kVolumeEdit); };
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && volume()->text() == "100"; }));
+  page->controlAs<QTabBar>(Cdecoder4::kChannelTabs)->setCurrentIndex(1);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
+  EXPECT_EQ(page->controlAs<ListCombo>(Cdecoder4::kProgramCombo)->itemText(0), "01:News 24 2");
+
+  volume()->setText("64");
+  page->controlAs<QPushButton>(Cdecoder4::kSetButton)->click();
+  ASSERT_TRUE(page->isBusy());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
+  page->controlAs<QTabBar>(Cdecoder4::kChannelTabs)->setCurrentIndex(0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && volume()->text() == "100"; }));
+  page->controlAs<QTabBar>(Cdecoder4::kChannelTabs)->setCurrentIndex(1);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && volume()->text() == "64"; }));
+  EXPECT_TRUE(on.prompter.messages().isEmpty()) << on.prompter.messages().join("|").toStdString();
+}
+
+// The four-channel CI receiver: channel 2 (cable) is changed, set and read
+// back; its status fills as the page polls.
+TEST(ReceiverEndToEnd, ChannelTunerIsSetAndReadBackAndItsStatusFills) {
+  OneDeviceOnSimulator on(0x5217, 0x7F000053);
+  ASSERT_TRUE(on.device->isOnline());
+  using M = Ccam4ird_monitors;
+  auto* page = on.Show<M>("Signal Monitor");
+  ASSERT_NE(page, nullptr);
+  const auto frequency = [&] { return page->controlAs<QLineEdit>(M::kFrequencyEdit); };
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && frequency()->text() == "11040.000"; }));
+  page->controlAs<QTabBar>(M::kChannelTabs)->setCurrentIndex(1);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && frequency()->text() == "490.000"; }));
+  EXPECT_TRUE(page->controlAs<ListCombo>(M::kQamCombo)->isVisibleTo(page));
+  frequency()->setText("506");
+  page->controlAs<QPushButton>(M::kSetButton)->click();
+  ASSERT_TRUE(page->isBusy());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
+  frequency()->clear();
+  page->controlAs<QPushButton>(M::kGetButton)->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && frequency()->text() == "506.000"; }));
+  const auto bitrate = [&] { return page->controlAs<QLabel>(M::kBitrateText)->text(); };
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !bitrate().isEmpty(); }));
+  EXPECT_TRUE(on.prompter.messages().isEmpty()) << on.prompter.messages().join("|").toStdString();
+}
+
+// The four-channel CI receiver's programs: channel 1's first program is
+// deleted, sent, and still deleted when the channel is read again.
+TEST(ReceiverEndToEnd, ChannelProgramOperationIsSentAndReadBack) {
+  OneDeviceOnSimulator on(0x5217, 0x7F000054);
+  ASSERT_TRUE(on.device->isOnline());
+  using X = Ccam4ird_decrypt;
+  auto* page = on.Show<X>("Program");
+  ASSERT_NE(page, nullptr);
+  auto* list = page->controlAs<ReportList>(X::kProgramList);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && list->rowCount() == 3; }));
+  EXPECT_EQ(list->cell(0, X::kNameColumn), "News 1");
+  list->selectRow(0);
+  auto* operate = page->controlAs<ListCombo>(X::kOperateCombo);
+  operate->setWireValue(3);
+  emit operate->activated(operate->currentIndex());
+  page->controlAs<QPushButton>(X::kSendButton)->click();
+  ASSERT_TRUE(page->isBusy());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
+  auto* tabs = page->controlAs<QTabBar>(X::kChannelTabs);
+  tabs->setCurrentIndex(1);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && list->cell(0, X::kNameColumn) == "News 2"; }));
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && list->cell(0, X::kNameColumn) == "News 1"; }));
+  EXPECT_EQ(list->cell(0, X::kStatusColumn), "Delete");
+  EXPECT_TRUE(on.prompter.messages().isEmpty()) << on.prompter.messages().join("|").toStdString();
 }
 
 }  // namespace

@@ -83,11 +83,13 @@ void PageSweeper::EndAnyWait(const DevicePtr& device) {
   if (page_.isBusy()) page_.DeliverRestartTick(device);
 }
 
-void PageSweeper::Press(const QString& prefix) {
+void PageSweeper::Press(const QString& prefix, bool wholeCaption) {
   // A click may rebuild the page's controls: hold the buttons weakly.
   std::vector<QPointer<QPushButton>> buttons;
-  for (QPushButton* button : page_.findChildren<QPushButton*>())
-    if (Plain(button->text()).startsWith(prefix)) buttons.emplace_back(button);
+  for (QPushButton* button : page_.findChildren<QPushButton*>()) {
+    const QString text = Plain(button->text());
+    if (wholeCaption ? text == prefix : text.startsWith(prefix)) buttons.emplace_back(button);
+  }
   for (const auto& button : buttons) {
     if (!button) continue;
     EndAnyWait(page_.boundDevice());
@@ -137,6 +139,8 @@ std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const Devic
   Press(QStringLiteral("Get"));
   Press(QStringLiteral("Set"));
   Press(QStringLiteral("Refresh"));  // pages whose read is a refresh (the multiplex trees)
+  Press(QStringLiteral("Read"), true);  // pages whose read and write are "Read" and "Send"
+  Press(QStringLiteral("Send"), true);
   TickTimers();
   EndAnyWait(device);
 

@@ -50,7 +50,7 @@ class PageSweeper {
   std::vector<SentFrame> RunCase(const DevicePtr& device, const DevicePtr& primed, std::uint8_t primeByte,
                             std::size_t primeLength, std::uint8_t code, const std::vector<std::uint8_t>& payload);
   void EndAnyWait(const DevicePtr& device);
-  void Press(const QString& prefix);
+  void Press(const QString& prefix, bool wholeCaption = false);
   // One tick of every running page timer: what a status page polls with.
   void TickTimers();
   // Handles pending events with the page's timers held, so none fires on its own.
