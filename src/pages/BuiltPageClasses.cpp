@@ -33,6 +33,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRD_INPUT",
     "CIRD_CAM_decoder",
     "CCAMIRDView",
+    "CMultiIPout",
     "CMuxMiscView",
     "CpidMonitor",
     // scrambler

@@ -2,6 +2,7 @@
 #include "pages/framework/PageRegistry.h"
 #include "pages/modulator/ModulatorPages.h"
 #include "pages/mux/MuxPages.h"
+#include "pages/receiver/MultiIpPages.h"
 #include "pages/receiver/ReceiverPages.h"
 #include "pages/scrambler/ScramblerPages.h"
 
@@ -12,4 +13,5 @@ void RegisterBuiltPages(PageRegistry& registry) {
   RegisterEncoderPages(registry);
   RegisterReceiverPages(registry);
   RegisterScramblerPages(registry);
+  RegisterMultiIpPages(registry);
 }

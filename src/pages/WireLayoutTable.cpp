@@ -24,6 +24,7 @@
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
+#include "pages/receiver/MultiIpBlocks.h"
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerInputRecord.h"
 #include "pages/receiver/TunerInputs.h"
@@ -132,6 +133,9 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &QamScramblerPidBitmap::Layout(),
       &QamScramblerStatus::Layout(),
       &QamScramblerProgramRecord::Layout(),
+      &MultiIpBlocks::OutputLayout(),
+      &MultiIpBlocks::InputLayout(),
+      &MultiIpBlocks::LockLayout(),
   };
   return kLayouts;
 }

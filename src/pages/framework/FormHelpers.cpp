@@ -34,3 +34,8 @@ void ShowFormRow(QWidget* field, bool shown) {
   for (int c : {0, 2})
     if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget()) item->widget()->setVisible(shown);
 }
+
+void ShowControl(QWidget* control, bool shown) {
+  control->setVisible(shown);
+  control->setEnabled(shown);
+}
