@@ -40,6 +40,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "Scrambler_qam",
     "CMuxNitEditView",
     "CMuxPsiView",
+    // stb
+    "CStbKeyCtrl",
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "pages/receiver/MultiIpPages.h"
 #include "pages/receiver/ReceiverPages.h"
 #include "pages/scrambler/ScramblerPages.h"
+#include "pages/stb/StbPages.h"
 
 // Each page family registers its classes here, one line per family.
 void RegisterBuiltPages(PageRegistry& registry) {
@@ -14,4 +15,5 @@ void RegisterBuiltPages(PageRegistry& registry) {
   RegisterReceiverPages(registry);
   RegisterScramblerPages(registry);
   RegisterMultiIpPages(registry);
+  RegisterStbPages(registry);
 }

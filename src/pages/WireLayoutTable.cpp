@@ -25,6 +25,7 @@
 #include "pages/receiver/DvbsMonitorStatus.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
 #include "pages/receiver/MultiIpBlocks.h"
+#include "pages/stb/StbBlocks.h"
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerInputRecord.h"
 #include "pages/receiver/TunerInputs.h"
@@ -136,6 +137,9 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &MultiIpBlocks::OutputLayout(),
       &MultiIpBlocks::InputLayout(),
       &MultiIpBlocks::LockLayout(),
+      &StbBlocks::PublicLayout(),
+      &StbBlocks::PartLayout(),
+      &StbBlocks::ControlLayout(),
   };
   return kLayouts;
 }

@@ -21,6 +21,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
     RegisterSimMultiIpBehaviours,
+    RegisterSimStbBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;
