@@ -39,6 +39,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "Cdecoder4",
     "Ccam4ird_monitors",
     "Ccam4ird_decrypt",
+    "CMultiIPout",
     "CMuxMiscView",
     "CMuxMonitorView",
     "Cmuxip",
@@ -47,6 +48,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "Scrambler_qam",
     "CMuxNitEditView",
     "CMuxPsiView",
+    // stb
+    "CStbKeyCtrl",
 };
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
+#include "pages/receiver/MultiIpBlocks.h"
+#include "pages/stb/StbBlocks.h"
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerInputRecord.h"
 #include "pages/receiver/TunerInputs.h"
@@ -149,6 +151,12 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &QamScramblerPidBitmap::Layout(),
       &QamScramblerStatus::Layout(),
       &QamScramblerProgramRecord::Layout(),
+      &MultiIpBlocks::OutputLayout(),
+      &MultiIpBlocks::InputLayout(),
+      &MultiIpBlocks::LockLayout(),
+      &StbBlocks::PublicLayout(),
+      &StbBlocks::PartLayout(),
+      &StbBlocks::ControlLayout(),
   };
   return kLayouts;
 }

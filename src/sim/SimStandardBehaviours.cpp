@@ -20,6 +20,8 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimReceiverBehaviours,
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
+    RegisterSimMultiIpBehaviours,
+    RegisterSimStbBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -17,12 +17,12 @@ TEST(CliCatalogue, JsonListsEveryTypeWithItsPages) {
   EXPECT_EQ(types[15]["pages"][0]["class"], "Cqam4");
   EXPECT_EQ(types[15]["pages"][0]["parameter"], 35);
   EXPECT_EQ(types[61]["pages"][0]["title"], "STB IR Controler");
-  // Position 14 (ASI QAM Modulator(Multiplexer)): "Multiplex" and "Modulator" are built;
-  // the STB IR controller's page is not yet.
+  // Position 14 (ASI QAM Modulator(Multiplexer)): "Multiplex" and "Modulator" are built, as is
+  // the STB IR controller's page.
   EXPECT_EQ(types[14]["pages"][1]["class"], "CmuxQAM");
   EXPECT_EQ(types[14]["pages"][1]["built"], true);
   EXPECT_EQ(types[14]["pages"][0]["built"], true);
-  EXPECT_EQ(types[61]["pages"][0]["built"], false);
+  EXPECT_EQ(types[61]["pages"][0]["built"], true);
   for (const auto& type : types)
     for (const auto& page : type["pages"]) EXPECT_TRUE(page["built"].is_boolean()) << page.dump();
 }
@@ -30,7 +30,19 @@ TEST(CliCatalogue, JsonListsEveryTypeWithItsPages) {
 TEST(CliCatalogue, TableMarksPagesThatAreNotBuilt) {
   const auto r = Cli({"catalogue"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("\"STB IR Controler\" CStbKeyCtrl 0 (not built)"), std::string::npos) << r.out;
+  // Whichever page this build still lacks is marked so in the table.
+  const auto json = Cli({"catalogue", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::string unbuilt;
+  for (const auto& type : nlohmann::json::parse(json.out))
+    for (const auto& page : type["pages"])
+      if (!page["built"].get<bool>() && unbuilt.empty())
+        unbuilt = "\"" + page["title"].get<std::string>() + "\" " + page["class"].get<std::string>() + " " +
+                  std::to_string(page["parameter"].get<int>()) + " (not built)";
+  if (!unbuilt.empty()) {
+    EXPECT_NE(r.out.find(unbuilt), std::string::npos) << unbuilt << "\n" << r.out;
+  }
+  EXPECT_EQ(r.out.find("CStbKeyCtrl 0 (not built)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"Multiplex\" CMuxChannelView 3;"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"Modulator\" CmuxQAM 0;"), std::string::npos) << r.out;
 }
