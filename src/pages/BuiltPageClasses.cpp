@@ -35,6 +35,12 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRDView",
     "CMuxMiscView",
     "CpidMonitor",
+    // gateway
+    "CIPGateWayView1",
+    "Casi2ip",
+    "C4e1_asi",
+    "CDS3AdapterView",
+    "CASIDistributorView",
     // scrambler
     "Scrambler_qam",
     "CMuxNitEditView",

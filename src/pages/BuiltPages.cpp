@@ -2,6 +2,7 @@
 #include "pages/framework/PageRegistry.h"
 #include "pages/modulator/ModulatorPages.h"
 #include "pages/mux/MuxPages.h"
+#include "pages/receiver/GatewayPages.h"
 #include "pages/receiver/ReceiverPages.h"
 #include "pages/scrambler/ScramblerPages.h"
 
@@ -11,5 +12,6 @@ void RegisterBuiltPages(PageRegistry& registry) {
   RegisterMuxPages(registry);
   RegisterEncoderPages(registry);
   RegisterReceiverPages(registry);
+  RegisterGatewayPages(registry);
   RegisterScramblerPages(registry);
 }

@@ -23,7 +23,10 @@
 #include "pages/receiver/CiProgramRecord.h"
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
+#include "pages/receiver/AdapterSettings.h"
+#include "pages/receiver/AsiIpGateway.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
+#include "pages/receiver/IpAsiGatewayBlock.h"
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerInputRecord.h"
 #include "pages/receiver/TunerInputs.h"
@@ -132,6 +135,16 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &QamScramblerPidBitmap::Layout(),
       &QamScramblerStatus::Layout(),
       &QamScramblerProgramRecord::Layout(),
+      &IpAsiGatewayBlock::Layout(),
+      &IpAsiGatewayBlock::StatusLayout(),
+      &AsiIpGateway::Layout(),
+      &AsiIpGateway::StatusLayout(),
+      &E1Mode::Layout(),
+      &E1Mode::StatusLayout(),
+      &Ds3Channels::Layout(),
+      &Ds3Channels::StatusLayout(),
+      &AsiDistributor::Layout(),
+      &AsiDistributor::StatusLayout(),
   };
   return kLayouts;
 }

@@ -30,6 +30,8 @@ struct SimDeviceConfig {
   // Channels of a multi-channel DTMB modulator (1, 4 or 6) or modules of a
   // 16-channel QAM modulator (1 to 4); 0 keeps the type's own count.
   std::uint8_t channelCount = 0;
+  // IP-ASI gateways answer in the input form (mode and protocol, no destination).
+  bool gatewayInputForm = false;
 };
 
 // Simulated devices live only on loopback: 127.0.0.1 to 127.255.255.254.

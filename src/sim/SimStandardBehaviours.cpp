@@ -20,6 +20,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimReceiverBehaviours,
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
+    RegisterSimGatewayBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

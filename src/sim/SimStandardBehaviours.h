@@ -15,6 +15,7 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs 
 void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table);  // multiplexer output settings, ASI and PID monitors
 void RegisterSimScramblerBehaviours(SimBehaviourTable& table);  // scrambler programs, CA records, AC tables, status
 void RegisterSimPsiBehaviours(SimBehaviourTable& table);        // PSI/SI tables of the PSI and NIT editors
+void RegisterSimGatewayBehaviours(SimBehaviourTable& table);    // gateway and adapter settings and status
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write
