@@ -44,6 +44,12 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CMuxMonitorView",
     "Cmuxip",
     "CpidMonitor",
+    // gateway
+    "CIPGateWayView1",
+    "Casi2ip",
+    "C4e1_asi",
+    "CDS3AdapterView",
+    "CASIDistributorView",
     // scrambler
     "Scrambler_qam",
     "CMuxNitEditView",

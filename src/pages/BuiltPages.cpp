@@ -3,6 +3,7 @@
 #include "pages/modulator/ModulatorPages.h"
 #include "pages/mux/MuxPages.h"
 #include "pages/receiver/MultiIpPages.h"
+#include "pages/receiver/GatewayPages.h"
 #include "pages/receiver/ReceiverPages.h"
 #include "pages/scrambler/ScramblerPages.h"
 #include "pages/stb/StbPages.h"
@@ -13,6 +14,7 @@ void RegisterBuiltPages(PageRegistry& registry) {
   RegisterMuxPages(registry);
   RegisterEncoderPages(registry);
   RegisterReceiverPages(registry);
+  RegisterGatewayPages(registry);
   RegisterScramblerPages(registry);
   RegisterMultiIpPages(registry);
   RegisterStbPages(registry);

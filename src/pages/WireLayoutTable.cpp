@@ -27,9 +27,12 @@
 #include "pages/receiver/CiProgramRecord.h"
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
+#include "pages/receiver/AdapterSettings.h"
+#include "pages/receiver/AsiIpGateway.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
 #include "pages/receiver/MultiIpBlocks.h"
 #include "pages/stb/StbBlocks.h"
+#include "pages/receiver/IpAsiGatewayBlock.h"
 #include "pages/receiver/MultiStandardTuners.h"
 #include "pages/receiver/TunerInputRecord.h"
 #include "pages/receiver/TunerInputs.h"
@@ -157,6 +160,16 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &StbBlocks::PublicLayout(),
       &StbBlocks::PartLayout(),
       &StbBlocks::ControlLayout(),
+      &IpAsiGatewayBlock::Layout(),
+      &IpAsiGatewayBlock::StatusLayout(),
+      &AsiIpGateway::Layout(),
+      &AsiIpGateway::StatusLayout(),
+      &E1Mode::Layout(),
+      &E1Mode::StatusLayout(),
+      &Ds3Channels::Layout(),
+      &Ds3Channels::StatusLayout(),
+      &AsiDistributor::Layout(),
+      &AsiDistributor::StatusLayout(),
   };
   return kLayouts;
 }

@@ -96,6 +96,8 @@ SimDeviceConfig DemoSimConfig(const DemoDevice& device) {
   config.identificationCode = device.identificationCode;
   // The second DVB-T/T2 transmitter runs DVB-T2.
   config.dvbt2 = device.deviceName == "DVB-T2 Transmitter";
+  // The second IP-ASI gateway is of the input form.
+  config.gatewayInputForm = device.deviceName == "IP-ASI Gateway B";
   return config;
 }
 

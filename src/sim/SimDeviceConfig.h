@@ -32,6 +32,8 @@ struct SimDeviceConfig {
   std::uint8_t channelCount = 0;
   // A modulator with IP outputs built without the IP module: its multi-IP read answers empty.
   bool withoutIpModule = false;
+  // IP-ASI gateways answer in the input form (mode and protocol, no destination).
+  bool gatewayInputForm = false;
 };
 
 // Simulated devices live only on loopback: 127.0.0.1 to 127.255.255.254.

@@ -22,6 +22,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimScramblerBehaviours,
     RegisterSimMultiIpBehaviours,
     RegisterSimStbBehaviours,
+    RegisterSimGatewayBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

@@ -17,6 +17,7 @@ void RegisterSimScramblerBehaviours(SimBehaviourTable& table);  // scrambler pro
 void RegisterSimPsiBehaviours(SimBehaviourTable& table);        // PSI/SI tables of the PSI and NIT editors
 void RegisterSimMultiIpBehaviours(SimBehaviourTable& table);    // multi-IP output and input blocks, source locks
 void RegisterSimStbBehaviours(SimBehaviourTable& table);        // STB IR controller key map and sequences
+void RegisterSimGatewayBehaviours(SimBehaviourTable& table);    // gateway and adapter settings and status
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write

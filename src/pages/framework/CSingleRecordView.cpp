@@ -40,14 +40,20 @@ void CSingleRecordView::OnShownAgain() { Get(); }
 void CSingleRecordView::Get() {
   if (!DeviceOnline()) return;
   const std::vector<std::uint8_t> request = ReadRequest();
-  SendAndWait(lastRead_.layout().readCommand, waitLimitMs_, request.data(), request.size());
+  if (waitOnRead_)
+    SendAndWait(lastRead_.layout().readCommand, waitLimitMs_, request.data(), request.size());
+  else
+    SendCommand(lastRead_.layout().readCommand, request.data(), request.size());
 }
 
 void CSingleRecordView::Set() {
   if (!DeviceOnline() || !CheckReadBeforeWrite()) return;
   const auto payload = BuildPayload();
   if (!payload) return;
-  SendAndWait(lastRead_.layout().writeCommand, waitLimitMs_, payload->data(), payload->size());
+  if (waitOnWrite_)
+    SendAndWait(lastRead_.layout().writeCommand, waitLimitMs_, payload->data(), payload->size());
+  else
+    SendCommand(lastRead_.layout().writeCommand, payload->data(), payload->size());
 }
 
 const WireLayout* CSingleRecordView::LayoutForReply(const ReplyView& reply) const {

@@ -53,6 +53,9 @@ class CSingleRecordView : public CFormTemplateView {
   // After every read reply (short or empty too), ask the device for its versions (command 2).
   void RequestVersionAfterRead(bool on) { versionAfterRead_ = on; }
   void setWaitLimitMs(int ms) { waitLimitMs_ = ms; }
+  // Devices that answer at once are read, or written, without a command wait.
+  void ReadWithoutWait() { waitOnRead_ = false; }
+  void WriteWithoutWait() { waitOnWrite_ = false; }
   // Starts over with nothing read, in `layout`.
   void ResetRecord(const WireLayout& layout) { lastRead_ = WireRecord(layout); }
   // "Get" and "Set" in the form's button row, wired to Get() and Set().
@@ -70,4 +73,6 @@ class CSingleRecordView : public CFormTemplateView {
   WireRecord lastRead_;
   int waitLimitMs_;
   bool versionAfterRead_ = false;
+  bool waitOnRead_ = true;
+  bool waitOnWrite_ = true;
 };
