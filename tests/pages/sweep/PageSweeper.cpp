@@ -23,9 +23,12 @@ constexpr std::size_t kFaultsKept = 10;
 constexpr std::size_t kSlack = 16;
 constexpr std::size_t kShortLengths = 16;
 constexpr std::size_t kLengthStride = 16;
-// Lengths swept per reply code: the sweep runs under the sanitizers in CI,
-// where a case of a large table page costs tens of milliseconds.
-constexpr std::size_t kLengthBudget = 64;
+// Lengths swept: the sweep runs under the sanitizers in CI, where a case of
+// a large table page costs up to 70 ms. A page gets this many (code, length)
+// pairs, within the bounds of lengths per code.
+constexpr std::size_t kLengthCodePairs = 384;
+constexpr std::size_t kMinLengthsPerCode = 40;
+constexpr std::size_t kMaxLengthsPerCode = 96;
 
 // The frame as the engine hands it over: header at 0, payload at 7, CRC
 // stripped. It is a heap block of exactly that size, so a read past the
@@ -154,10 +157,11 @@ std::vector<SentFrame> PageSweeper::RunCase(const DevicePtr& device, const Devic
 
 std::vector<std::size_t> PageSweeper::Lengths(const std::vector<std::uint8_t>& codes, std::size_t maxLength) const {
   // Faults sit where a reply ends just before, at or after something a page
-  // reads. Always swept: the short lengths, the edges of each handled
-  // layout's head, minimum and size, and of its first and last records.
-  // Every field's and record's edge and a coarse stride fill up the rest of
-  // the budget, spread evenly, so a page with large tables stays quick.
+  // reads. Swept first: the short lengths; then the edges of each handled
+  // layout's head, minimum and size and of its first and last records, the
+  // largest length; then every field's and record's edge and a coarse
+  // stride, each spread evenly over what is left of the budget, so a page
+  // with large tables stays quick.
   std::set<std::size_t> always, more;
   const auto edge = [](std::set<std::size_t>& into, std::size_t n) {
     for (std::size_t d = n == 0 ? 0 : n - 1; d <= n + 1; ++d) into.insert(d);
@@ -180,18 +184,24 @@ std::vector<std::size_t> PageSweeper::Lengths(const std::vector<std::uint8_t>& c
   }
   for (std::size_t n : always) more.erase(n);
 
+  // A page that handles many codes gets fewer lengths per code.
+  const std::size_t budget =
+      std::clamp(kLengthCodePairs / std::max<std::size_t>(codes.size(), 1), kMinLengthsPerCode, kMaxLengthsPerCode);
   std::set<std::size_t> chosen;
-  for (std::size_t n : always)
-    if (n <= maxLength) chosen.insert(n);
-  std::vector<std::size_t> rest;
-  for (std::size_t n : more)
-    if (n <= maxLength) rest.push_back(n);
-  const std::size_t room = kLengthBudget > chosen.size() ? kLengthBudget - chosen.size() : 0;
-  if (rest.size() <= room) {
-    chosen.insert(rest.begin(), rest.end());
-  } else {
-    for (std::size_t i = 0; i < room; ++i) chosen.insert(rest[i * rest.size() / room]);
-  }
+  for (std::size_t n = 0; n <= std::min(kShortLengths, maxLength); ++n) chosen.insert(n);
+  const auto fill = [&](const std::set<std::size_t>& from) {
+    std::vector<std::size_t> rest;
+    for (std::size_t n : from)
+      if (n <= maxLength && !chosen.count(n)) rest.push_back(n);
+    const std::size_t room = budget > chosen.size() ? budget - chosen.size() : 0;
+    if (rest.size() <= room) {
+      chosen.insert(rest.begin(), rest.end());
+    } else {
+      for (std::size_t i = 0; i < room; ++i) chosen.insert(rest[i * rest.size() / room]);  // spread evenly
+    }
+  };
+  fill(always);
+  fill(more);
   return {chosen.begin(), chosen.end()};
 }
 
