@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "link/LinkFrame.h"
 #include "model/DeviceRecord.h"
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
+
+// The simulator answers on loopback within a few milliseconds.
+constexpr int kLoopbackWaitMs = 50;
 fs::path out;
 std::map<std::string, int> written;
 
@@ -100,12 +104,14 @@ void CaptureFromSimulator() {
     const std::uint16_t type = device->typeCode;
     if (typeDone[type]) continue;
     typeDone[type] = true;
-    std::vector<std::uint8_t> commands = {LinkFrame::kPoll, LinkFrame::kVersion};
+    // Each read command once: many layouts share one, and a type that does
+    // not answer one costs the whole wait.
+    std::set<std::uint8_t> commands = {LinkFrame::kPoll, LinkFrame::kVersion};
     for (const WireLayout* layout : layouts)
-      if (layout->readCommand) commands.push_back(layout->readCommand);
+      if (layout->readCommand) commands.insert(layout->readCommand);
     for (std::uint8_t command : commands) {
       const auto request = BuildLinkFrame(type, command, 1, 1, nullptr, 0);
-      for (const auto& reply : socket.Ask(device->ipAddress, device->port, request)) {
+      for (const auto& reply : socket.Ask(device->ipAddress, device->port, request, kLoopbackWaitMs)) {
         Seed("frame", reply, "sim");
         const auto length = AcceptReceivedDatagram(reply.data(), reply.size());
         if (!length || *length < LinkFrame::kHeaderSize) continue;

@@ -185,7 +185,7 @@ struct MultiInputType {
   std::uint8_t caSegment;  // header byte 2 of the 0x24 reply
   int modules;             // 0: the reply carries no module count
 };
-constexpr MultiInputType kMultiInputTypes[] = {
+[[maybe_unused]] constexpr MultiInputType kMultiInputTypes[] = {
     {0x4154, 64, 1, 0}, {0x3105, 64, 1, 0}, {0x4127, 64, 1, 0},  // 64 inputs in groups of eight
     {0x4164, 8, 1, 0},  {0x4147, 8, 1, 0},  {0x3104, 8, 1, 0},
     {0x4125, 12, 12, 0}, {0x4187, 17, 17, 0}, {0x4126, 12, 12, 0},
