@@ -5,15 +5,9 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "../../workspace/WorkspaceTestSupport.h"
-#include "QtTestApp.h"
-#include "TestSupport.h"
-#include "link/LinkEngine.h"
-#include "model/InventoryFile.h"
 #include "pages/framework/StatusIndicator.h"
 #include "pages/receiver/CMultiIPout.h"
-#include "sim/DeviceSimulator.h"
-#include "workspace/ScriptedPrompter.h"
+#include "../framework/OneDeviceOnSimulator.h"
 
 namespace {
 
@@ -23,38 +17,8 @@ using V = CMultiIPout;
 // tabs, the operator moves a source and disables another, sets, reads back;
 // the lamps follow the device's lock bits.
 TEST(MultiIpEndToEnd, SourcesAreSetAndReadBackAndTheLampsFollowTheLocks) {
-  QtTestApp();
-  TempDir dir;
-  DeviceSimulator sim;
-  SimDeviceConfig config;
-  config.name = "IPQAM";
-  config.typeCode = 0x4153;
-  config.address = 0x7F000061;
-  std::string error;
-  const SimDevicePtr served = sim.AddDevice(config, &error);
-  ASSERT_TRUE(served) << error;
-  ASSERT_TRUE(sim.Start(&error)) << error;
-
-  Inventory inventory;
-  inventory.AddNode("Site");
-  inventory.AddDevice("Site", {"IPQAM", 0x4153, 0x7F000061, served->port()}, nullptr);
-  ASSERT_TRUE(SaveInventory(inventory, dir.File("devinfo.db"), nullptr));
-  ScriptedPrompter prompter;
-  Workspace workspace(prompter, QString::fromStdString(dir.path().string()), nullptr);
-  ASSERT_TRUE(workspace.Start({}));
-  const DevicePtr device = workspace.inventory().FindDevicesByName("IPQAM").at(0);
-  workspace.engine().Poll();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return device->isOnline(); }));
-
-  CPageHost& host = *workspace.pageHost();
-  host.show();
-  workspace.tree()->Select(device);
-  int index = -1;
-  for (int i = 0; i < host.count(); ++i)
-    if (host.tabText(i) == "IP IN") index = i;
-  ASSERT_GE(index, 0);
-  host.setCurrentIndex(index);
-  auto* page = qobject_cast<V*>(host.widget(index));
+  OneDeviceOnSimulator on(0x4153, 0x7F000061, "IPQAM");
+  auto* page = on.Show<V>("IP IN");
   ASSERT_NE(page, nullptr);
   const auto text = [&](int id) { return page->controlAs<QLineEdit>(id)->text(); };
   ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy() && !text(V::kLocalIpEdit).isEmpty(); }));
@@ -67,7 +31,7 @@ TEST(MultiIpEndToEnd, SourcesAreSetAndReadBackAndTheLampsFollowTheLocks) {
   page->controlAs<QPushButton>(V::kSetButtonId)->click();
   ASSERT_TRUE(page->isBusy());
   ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
-  const auto stored = served->StoredSetting(0x59);
+  const auto stored = on.served->StoredSetting(0x59);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->size(), 500u);
 
@@ -82,9 +46,7 @@ TEST(MultiIpEndToEnd, SourcesAreSetAndReadBackAndTheLampsFollowTheLocks) {
   const auto lamp = [&](int row) { return qobject_cast<StatusIndicator*>(page->control(V::kRowLamp + row))->isOn(); };
   ASSERT_TRUE(ProcessEventsUntil([&] { return lamp(0) || lamp(1); }, 5000));
   EXPECT_FALSE(lamp(2));
-  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join("|").toStdString();
-  workspace.Stop();
-  sim.Stop();
+  EXPECT_TRUE(on.prompter.messages().isEmpty()) << on.prompter.messages().join("|").toStdString();
 }
 
 }  // namespace
