@@ -18,18 +18,26 @@ struct Region {
 
 // The bytes an encode of the unedited record must send: the payload as read
 // (the optional tail and the array records beyond the fixed part only when
-// they count), zeroed fields cleared, copies taken from the bytes read.
+// they count: a record cut off by the reply's end is not sent back), zeroed
+// fields cleared, copies taken from the bytes read.
 std::vector<std::uint8_t> ExpectedEncode(const WireRecord& record, std::span<const std::uint8_t> payload,
                                          std::size_t encodedSize) {
   const WireLayout& layout = record.layout();
   std::vector<std::uint8_t> base(layout.size, 0);
-  std::vector<bool> inCountedRecord(layout.size, false);
-  for (const auto& a : layout.arrays)
+  std::vector<bool> inCountedRecord(layout.size, false), inRecordSlot(layout.size, false);
+  for (const auto& a : layout.arrays) {
+    for (std::size_t n = 0; n < a.maxCount && a.PositionOf(n) < layout.size; ++n)
+      for (std::size_t i = a.PositionOf(n); i < a.PositionOf(n) + a.stride && i < layout.size; ++i)
+        inRecordSlot[i] = true;
     for (std::size_t n = 0; n < record.ElementCount(a); ++n)
       for (std::size_t i = a.PositionOf(n); i < a.PositionOf(n) + a.stride && i < layout.size; ++i)
         inCountedRecord[i] = true;
+  }
+  // With arrays, bytes outside every record slot arrive as they came.
+  const bool copiesReceived = !layout.arrays.empty();
   for (std::size_t i = 0; i < layout.size && i < payload.size(); ++i)
-    if (i < layout.minimumLength || record.hasTail() || inCountedRecord[i]) base[i] = payload[i];
+    if (i < layout.minimumLength || record.hasTail() || inCountedRecord[i] || (copiesReceived && !inRecordSlot[i]))
+      base[i] = payload[i];
   std::vector<std::uint8_t> out = base;
   for (const auto& f : layout.fields) {
     if (f.role == FieldRole::kZeroed) std::fill_n(out.begin() + std::ptrdiff_t(f.offset), f.width, 0);

@@ -21,6 +21,16 @@ std::size_t WireRecord::StorageRoom(const WireRecordArray& array, std::size_t ex
   return n;
 }
 
+// A record cut off by the end of a reply is not kept: half of a value would
+// be shown nowhere, yet written back glued to zeros.
+void WireRecord::ClearPartialRecords(const WireRecordArray& array) {
+  for (std::size_t n = StorageRoom(array, received_); n < array.maxCount && array.PositionOf(n) < received_; ++n) {
+    const std::size_t from = std::max(array.PositionOf(n), layout_->minimumLength);
+    const std::size_t to = std::min(array.PositionOf(n) + array.stride, received_);
+    if (from < to) std::fill(bytes_.begin() + std::ptrdiff_t(from), bytes_.begin() + std::ptrdiff_t(to), 0);
+  }
+}
+
 std::optional<WireRecord> WireRecord::Decode(const WireLayout& layout, std::span<const std::uint8_t> payload) {
   if (CheckReplyFit(layout, payload) != ReplyFit::kFits) return std::nullopt;
   const auto body = payload.subspan(layout.recordOffset);
@@ -31,8 +41,10 @@ std::optional<WireRecord> WireRecord::Decode(const WireLayout& layout, std::span
   const std::size_t copied =
       layout.arrays.empty() && !record.hasTail() ? layout.minimumLength : record.received_;
   std::copy_n(body.begin(), copied, record.bytes_.begin());
-  for (std::size_t i = 0; i < layout.arrays.size(); ++i)
+  for (std::size_t i = 0; i < layout.arrays.size(); ++i) {
     record.arrayLimits_[i] = record.StorageRoom(layout.arrays[i], record.received_);
+    if (!record.hasTail()) record.ClearPartialRecords(layout.arrays[i]);
+  }
   return record;
 }
 

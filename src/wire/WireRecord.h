@@ -81,6 +81,7 @@ class WireRecord {
   // A count written here (not read from a reply) may use the whole storage.
   void CountWritten(const WireField& field, std::size_t base);
   std::size_t StorageRoom(const WireRecordArray& array, std::size_t extent) const;
+  void ClearPartialRecords(const WireRecordArray& array);
 
   const WireLayout* layout_;
   std::vector<std::uint8_t> bytes_;

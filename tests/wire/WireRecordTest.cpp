@@ -158,6 +158,22 @@ TEST(WireRecord, CountFromTheWireIsBoundedByStorageAndBytes) {
   EXPECT_EQ(record.Encode().size(), 15u) << "a write carries only the record that arrived";
 }
 
+// A status of fixed-count records: one lock byte, four 4-byte rates.
+constexpr WireField kRateFields[] = {{.name = "rate", .offset = 0, .width = 4}};
+constexpr WireRecordArray kRates[] = {{.name = "rates", .offset = 1, .stride = 4, .maxCount = 4, .fields = kRateFields}};
+constexpr WireField kLockField[] = {{.name = "locked", .offset = 0}};
+constexpr WireLayout kRated{.name = "Rated", .size = 17, .minimumLength = 5, .fields = kLockField, .arrays = kRates};
+
+TEST(WireRecord, RecordCutByTheReplyEndIsNotSentBack) {
+  // Lock bits, the first rate, two bytes of the second.
+  const std::vector<std::uint8_t> reply{0x0C, 0x31, 0x99, 0x00, 0x00, 0x01, 0x26};
+  const auto record = *WireRecord::Decode(kRated, reply);
+  EXPECT_EQ(record.ElementCount(kRates[0]), 1u);
+  std::vector<std::uint8_t> expected(17, 0);
+  std::copy_n(reply.begin(), 5, expected.begin());
+  EXPECT_EQ(record.Encode(), expected) << "the half rate would go back glued to zeros";
+}
+
 TEST(WireRecord, TailCountsOnlyWhenWhole) {
   const std::vector<std::uint8_t> whole{0x01, 0x00, 0x02, 0x00, 0x09, 0x09};
   auto record = *WireRecord::Decode(kTailed, whole);
