@@ -14,3 +14,4 @@ void RegisterPidCommands(CLI::App& app);
 void RegisterReceiverCommands(CLI::App& app);
 void RegisterMonitorCommands(CLI::App& app);
 void RegisterAcCommands(CLI::App& app);
+void RegisterStbCommands(CLI::App& app);

@@ -20,6 +20,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterReceiverCommands,
     RegisterMonitorCommands,
     RegisterAcCommands,
+    RegisterStbCommands,
 };
 
 }  // namespace

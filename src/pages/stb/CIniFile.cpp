@@ -82,6 +82,16 @@ std::optional<std::string> CIniFile::ReadString(std::string_view section, std::s
   return std::string(value);
 }
 
+std::vector<std::string> CIniFile::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  const auto header = FindSection(section);
+  if (!header) return keys;
+  const std::size_t end = SectionEnd(*header);
+  for (std::size_t i = *header + 1; i < end; ++i)
+    if (const auto setting = Setting(lines_[i])) keys.emplace_back(setting->first);
+  return keys;
+}
+
 void CIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   std::string line = std::string(key) + "=" + std::string(value);
   const auto header = FindSection(section);

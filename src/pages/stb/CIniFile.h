@@ -26,6 +26,8 @@ class CIniFile {
   void SetText(std::string_view text);
 
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
+  // The keys of the section's settings, in file order.
+  std::vector<std::string> Keys(std::string_view section) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInt(std::string_view section, std::string_view key, int value);
 

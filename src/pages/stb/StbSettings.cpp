@@ -38,6 +38,13 @@ bool ReadNumber(const CIniFile& file, const char* key, int maximum, int& out, st
   return true;
 }
 
+// "STB<n>" as the file writes it, n from 1 to 64.
+std::optional<int> StbNumberOf(std::string_view key) {
+  for (int stb = 1; stb <= int(B::kStbCount); ++stb)
+    if (key == "STB" + std::to_string(stb)) return stb;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> StbSettings::ParseKeyCode(std::string_view text) {
@@ -160,6 +167,12 @@ std::optional<StbSettings> StbSettings::ReadFrom(const CIniFile& file, std::stri
     return std::nullopt;
   s.publicNames = K::SplitNames(file.ReadString(kPublic, "CMD").value_or(""));
   if (!Encode(s, s.publicNames, B::kPublicPairs, "CMD", error)) return std::nullopt;
+  // A row for a box the controller does not have would be dropped unseen.
+  for (const std::string& key : file.Keys(kSeparate))
+    if (!StbNumberOf(key)) {
+      Fail(error, "[Separate]: \"" + key + "\" is not STB1 to STB" + std::to_string(B::kStbCount) + ".");
+      return std::nullopt;
+    }
   for (int stb = 1; stb <= int(B::kStbCount); ++stb) {
     const auto text = file.ReadString(kSeparate, "STB" + std::to_string(stb));
     if (!text) continue;
