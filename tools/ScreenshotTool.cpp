@@ -1,17 +1,17 @@
 // Renders the main window on the demo head-end offscreen and writes PNG
-// screenshots for the documentation:
+// screenshots for the documentation, one page per family:
 //   QT_QPA_PLATFORM=offscreen solmaran-screenshots OUTPUT_DIR
 // It skips the login dialog, which is why it is a developer tool and not
 // part of the program.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/framework/CPageHost.h"
+#include "model/DeviceCatalogue.h"
 #include "workspace/AccountStore.h"
 #include "workspace/CDevTreeView.h"
 #include "workspace/CMainFrame.h"
@@ -40,12 +40,49 @@ bool WaitFor(int ms, Done done) {
   return true;
 }
 
-// The modulator page has filled once a read reply showed a frequency.
-bool PageFilled(Workspace& workspace) {
-  auto* page = qobject_cast<CFormTemplateView*>(workspace.pageHost()->currentWidget());
-  if (!page || page->isBusy()) return false;
-  auto* frequency = page->controlAs<QLineEdit>(1010);
-  return frequency && !frequency->text().isEmpty();
+// One page of a demo device per family, as the documentation shows it.
+struct Shot {
+  const char* device;     // demo device name
+  const char* pageClass;  // its tab of this class
+  const char* file;
+};
+constexpr Shot kShots[] = {
+    {"QAM Modulator 306MHz", "CQamBaseView", "modulator-page.png"},
+    {"Multiplexer Main", "CMuxChannelView", "multiplex-page.png"},
+    {"Scrambler QAM", "Scrambler_qam", "scrambler-page.png"},
+    {"Encoder SD 8CH", "CEncoderPublicView", "encoder-page.png"},
+    {"IRD Multiplexer 6CH", "CDVBSMonitorView", "receiver-page.png"},
+    {"ASI to SPTS Gateway", "CMultiIPout", "multi-ip-page.png"},
+    {"IP-ASI Gateway A", "CIPGateWayView1", "gateway-page.png"},
+    {"STB IR Controller", "CStbKeyCtrl", "stb-page.png"},
+};
+
+// Selects the device and its tab of the page class; false when either is missing.
+bool ShowPage(Workspace& workspace, const Shot& shot) {
+  for (const auto& device : workspace.inventory().devices()) {
+    if (device->deviceName != shot.device) continue;
+    auto* item = workspace.tree()->ItemOf(device->id);
+    const auto type = FindDeviceType(device->typeCode);
+    if (!item || !type) return false;
+    workspace.tree()->setCurrentItem(item);
+    for (std::size_t tab = 0; tab < type->tabCount(); ++tab)
+      if (type->tab(tab).pageClass == shot.pageClass) {
+        workspace.pageHost()->setCurrentIndex(int(tab));
+        return true;
+      }
+    return false;
+  }
+  return false;
+}
+
+// The shown page has read once its wait is over (pages that read without a
+// wait have had the time a reply takes on loopback).
+bool PageSettled(Workspace& workspace) {
+  Wait(1500);
+  return WaitFor(8000, [&] {
+    auto* page = qobject_cast<CFormTemplateView*>(workspace.pageHost()->currentWidget());
+    return page && !page->isBusy();
+  });
 }
 
 bool Save(QWidget& window, const QString& path) {
@@ -88,20 +125,16 @@ int main(int argc, char** argv) {
   Wait(6500);
   // The head-end as it comes up, nothing selected yet.
   bool ok = Save(*frame, QDir(out).filePath("main-window.png"));
-  // Select the first QAM modulator so its pages and information show.
-  for (const auto& device : workspace->inventory().devices()) {
-    if (device->typeCode == 0x4101) {
-      if (auto* item = workspace->tree()->ItemOf(device->id)) workspace->tree()->setCurrentItem(item);
-      break;
+  for (const Shot& shot : kShots) {
+    if (!ShowPage(*workspace, shot) || !PageSettled(*workspace)) {
+      std::fprintf(stderr, "%s: the %s page did not show\n", shot.device, shot.pageClass);
+      ok = false;
+      continue;
     }
-  }
-  // The Modulator tab with the settings read from the simulated device.
-  if (WaitFor(5000, [&] { return PageFilled(*workspace); })) {
+    // A page may have stretched the window; show each at the same size.
+    frame->resize(1280, 900);
     Wait(200);
-    ok = Save(*frame, QDir(out).filePath("modulator-page.png")) && ok;
-  } else {
-    std::fprintf(stderr, "the modulator page did not fill\n");
-    ok = false;
+    ok = Save(*frame, QDir(out).filePath(shot.file)) && ok;
   }
   frame.reset();
   workspace.reset();
