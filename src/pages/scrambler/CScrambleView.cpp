@@ -2,25 +2,20 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 #include "link/LinkFrame.h"
-#include "pages/framework/CheckStateTree.h"
-#include "pages/framework/Ipv4AddressEdit.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/StatusIndicator.h"
-#include "pages/scrambler/AcEntryForm.h"
 #include "pages/scrambler/CACListDlg.h"
 #include "pages/scrambler/CScrambleEditPsiDlg.h"
 #include "pages/scrambler/ScrambleProgramForm.h"
-#include "pages/scrambler/ScramblerCasForm.h"
+#include "pages/scrambler/ScramblerCasPanel.h"
+#include "pages/scrambler/ScramblerProgramTree.h"
 #include "pages/scrambler/editScrambleProgram.h"
 #include "wire/DecimalText.h"
 #include "wire/FieldEntry.h"
@@ -45,12 +40,6 @@ constexpr std::size_t kPmtHead = 2;  // the request's two bytes before the secti
 
 QString FromStd(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-QStringList Names(std::span<const NamedValue> values) {
-  QStringList out;
-  for (const NamedValue& v : values) out << FromStd(v.name);
-  return out;
-}
-
 QString Thousandths(std::uint32_t value) { return QString::fromStdString(FormatThousandths(value)); }
 
 // Mbps as typed: digits with at most three decimals; anything else is no number.
@@ -70,9 +59,7 @@ CScrambleView::CScrambleView(PageServices& services, int parameter, QWidget* par
     : CFormTemplateView(services, parameter, parent), runDialog_([](QDialog& d) { return d.exec(); }) {
   DeclareWriteNeeds(kProgramsRead | kCaRead | kCasBlocksRead);
 
-  tree_ = new CheckStateTree(this);
-  tree_->setHeaderHidden(true);
-  tree_->setMinimumWidth(240);
+  tree_ = new ScramblerProgramTree(this);
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   // Older software cannot scramble a stream by its program's mask: a stream
   // click that would check it puts it in the by-PID state instead.
@@ -93,47 +80,9 @@ CScrambleView::CScrambleView(PageServices& services, int parameter, QWidget* par
     return e;
   };
 
-  auto* casGroup = new QGroupBox(QStringLiteral("%1: %2").arg(QStringLiteral("CAS")).arg(1), this);
-  RegisterControl(kCasGroup, casGroup);
-  auto* casLayout = new QVBoxLayout(casGroup);
-  tabs_ = new QTabBar(casGroup);
-  for (int i = 1; i <= 4; ++i) tabs_->addTab(QStringLiteral("CAS %1").arg(i));
-  RegisterControl(kCasTabs, tabs_);
-  casLayout->addWidget(tabs_);
-  auto* casForm = new QFormLayout;
-  casLayout->addLayout(casForm);
-  edit(casForm, kProgramNameEdit, QStringLiteral("Program Name:"), 31)->setReadOnly(true);
-  auto* acIndex = new ListCombo({}, this);
-  RegisterControl(kAcIndexCombo, acIndex);
-  casForm->addRow(QStringLiteral("AC Index"), acIndex);
-  // Longer text is refused with a message, so the boxes take a character more.
-  edit(casForm, kEcmPidEdit, QStringLiteral("ECM PID:0X"), 5);
-  auto* status = new QGroupBox(QStringLiteral("CAS Connect Status"), this);
-  auto* statusGrid = new QGridLayout(status);
-  const char* captions[] = {"ECMG1", "ECMG2", "ECMG3", "ECMG4", "EMMG1", "EMMG2", "EMMG3", "EMMG4"};
-  for (std::size_t i = 0; i < lamps_.size(); ++i) {
-    lamps_[i] = new StatusIndicator(QString::fromLatin1(captions[i]), status);
-    statusGrid->addWidget(lamps_[i], int(i / 4), int(i % 4));
-  }
-  casForm->addRow(status);
-  auto* enable = new QCheckBox(QStringLiteral("Enable Channel"), this);
-  RegisterControl(kEnableCheck, enable);
-  casForm->addRow(enable);
-  auto* ecmgIp = new Ipv4AddressEdit(this);
-  RegisterControl(kEcmgIpEdit, ecmgIp);
-  casForm->addRow(QStringLiteral("ECMG IP:"), ecmgIp);
-  edit(casForm, kEcmgPortEdit, QStringLiteral("ECMG Port:"), 6);
-  edit(casForm, kEcmChannelIdEdit, QStringLiteral("ECM Channel ID"), 6);
-  edit(casForm, kEmmPidEdit, QStringLiteral("EMM PID:0x"), 5);
-  edit(casForm, kEmmgTcpPortEdit, QStringLiteral("EMMG TCP Port"), 6);
-  edit(casForm, kEmmgUdpPortEdit, QStringLiteral("EMMG UDP Port"), 6);
-  auto* mode = new ListCombo(Names(E::kEmmgModes), this);
-  RegisterControl(kEmmgModeCombo, mode);
-  casForm->addRow(QStringLiteral("EMMG Mode"), mode);
-  edit(casForm, kSuperCasIdEdit, QStringLiteral("Supper CAS ID 0x"), 9);
-  auto* acTable = new QPushButton(QStringLiteral("AC Table"), this);
-  RegisterControl(kAcTableButton, acTable);
-  casForm->addRow(acTable);
+  cas_ = new ScramblerCasPanel(*this);
+  auto* status = StatusGroup(this, lamps_);
+  cas_->form()->insertRow(3, status);
 
   auto* basic = new QGroupBox(QStringLiteral("Basic Info"), this);
   auto* basicForm = new QFormLayout(basic);
@@ -147,35 +96,18 @@ CScrambleView::CScrambleView(PageServices& services, int parameter, QWidget* par
   RegisterControl(kFixCwCheck, fixCw);
   basicForm->addRow(fixCw);
 
-  auto* buttons = new QHBoxLayout;
-  for (const auto& [id, text] : {std::pair{kParseButton, "Parse"}, {kRefreshButton, "Refresh"}, {kSetButton, "Set"}}) {
-    auto* b = new QPushButton(QString::fromLatin1(text), this);
-    RegisterControl(id, b);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch();
-
-  auto* right = new QVBoxLayout;
-  right->addWidget(casGroup);
-  right->addWidget(basic);
-  right->addStretch();
-  auto* columns = new QHBoxLayout;
-  columns->addWidget(tree_, 1);
-  columns->addLayout(right);
-  auto* page = new QVBoxLayout(this);
-  page->addLayout(columns);
-  page->addLayout(buttons);
+  LayOut(*this, tree_, {cas_, basic});
 
   connect(controlAs<QPushButton>(kParseButton), &QPushButton::clicked, this, &CScrambleView::OnParse);
   connect(controlAs<QPushButton>(kRefreshButton), &QPushButton::clicked, this, &CScrambleView::OnRefresh);
   connect(controlAs<QPushButton>(kSetButton), &QPushButton::clicked, this, &CScrambleView::OnSet);
-  connect(acTable, &QPushButton::clicked, this, &CScrambleView::OnAcTable);
-  connect(tabs_, &QTabBar::currentChanged, this, &CScrambleView::OnTabChanged);
+  connect(controlAs<QPushButton>(kAcTableButton), &QPushButton::clicked, this, &CScrambleView::OnAcTable);
+  connect(cas_->tabs(), &QTabBar::currentChanged, this, &CScrambleView::OnTabChanged);
   connect(tree_, &QTreeWidget::currentItemChanged, this, &CScrambleView::OnTreeSelection);
   connect(tree_, &QWidget::customContextMenuRequested, this, &CScrambleView::OnTreeMenu);
-  connect(acIndex, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+  connect(controlAs<ListCombo>(kAcIndexCombo), qOverload<int>(&QComboBox::activated), this, [this](int index) {
     const std::size_t k = SelectedProgram();
-    if (k != 0 && index >= 0 && index <= 0xFF) E::SetAcIndex(data_.casEntry(std::size_t(cas_)), k, std::uint8_t(index));
+    if (k != 0 && index >= 0 && index <= 0xFF) E::SetAcIndex(data_.casEntry(casIndex_), k, std::uint8_t(index));
   });
 
   ClearDeviceData();
@@ -194,17 +126,12 @@ void CScrambleView::ClearDeviceData() {
   step_ = Step::kIdle;
   readAll_ = false;
   counter_ = 0;
-  tree_->clear();
-  root_ = tree_->AddItem(nullptr, QStringLiteral("Program"), -1);
-  for (int id : {kProgramNameEdit, kEcmPidEdit, kEcmgIpEdit, kEcmgPortEdit, kEcmChannelIdEdit, kEmmPidEdit,
-                 kEmmgTcpPortEdit, kEmmgUdpPortEdit, kSuperCasIdEdit, kEncryptPeriodEdit, kTotalBitrateEdit, kTsIdEdit})
-    controlAs<QLineEdit>(id)->clear();
+  tree_->Reset();
+  cas_->Clear();
+  for (int id : {kEncryptPeriodEdit, kTotalBitrateEdit, kTsIdEdit}) controlAs<QLineEdit>(id)->clear();
   controlAs<QLineEdit>(kTsIdEdit)->setEnabled(false);
   for (int id : {kEnableCheck, kSdtCheck, kFixCwCheck}) controlAs<QCheckBox>(id)->setChecked(false);
   controlAs<QCheckBox>(kFixCwCheck)->hide();
-  controlAs<ListCombo>(kEmmgModeCombo)->clearWireValue();
-  controlAs<ListCombo>(kAcIndexCombo)->setItems({});
-  controlAs<ListCombo>(kAcIndexCombo)->clearWireValue();
   StatusIndicator::ShowBits(lamps_, 0);
 }
 
@@ -414,87 +341,31 @@ void CScrambleView::ShowStatus(const ReplyView& reply) {
   const auto rate = reply.u16(1, ByteOrder::kBig);
   if (!connections || !rate) return;
   StatusIndicator::ShowBits(lamps_, *connections);
-  const std::uint32_t kbps = std::uint32_t(*rate) * 1504 / 1000;
-  root_->setText(0, QStringLiteral("%1: %2 .%3Mbps").arg(QStringLiteral("Program")).arg(kbps / 1000).arg(
-                        kbps % 1000, 3, 10, QLatin1Char('0')));
+  tree_->ShowRate(*rate);
 }
 
 void CScrambleView::BuildTree() {
-  const QString rootText = root_ ? root_->text(0) : QStringLiteral("Program");
-  tree_->clear();
-  root_ = tree_->AddItem(nullptr, rootText, -1);
-  for (std::size_t k = 1; k <= data_.programCount(); ++k) {
-    const auto record = data_.program(k);
-    QString name = FromStd(LoadFieldText(record, 0, R::kName));
-    if (name.isEmpty()) name = QStringLiteral("No Name");
-    QTreeWidgetItem* program = tree_->AddMarkedItem(root_, name, CheckStateTree::kUnchecked, ProgramTag(k));
-    tree_->AddItem(program, QStringLiteral("Service ID:%1").arg(LoadFieldValue(record, 0, R::kServiceId)), -1);
-    tree_->AddItem(program, QStringLiteral("PMT PID:0x%1").arg(LoadFieldValue(record, 0, R::kPmtPid), 0, 16), -1);
-    tree_->AddItem(program, QStringLiteral("PCR PID:0x%1").arg(LoadFieldValue(record, 0, R::kPcrPid), 0, 16), -1);
-    const std::uint32_t mask = data_.Mask(k);
-    std::vector<CheckStateTree::Mark> marks;
-    for (std::size_t i = 0; i < data_.StreamCount(k); ++i) {
-      const std::uint16_t pid = data_.StreamPid(k, i);
-      const CheckStateTree::Mark mark = data_.PidInBitmap(pid)  ? CheckStateTree::kThird
-                                        : (mask >> i & 1u) != 0 ? CheckStateTree::kChecked
-                                                                : CheckStateTree::kUnchecked;
-      tree_->AddMarkedItem(program,
-                           QStringLiteral("%1 PID:0x%2").arg(FromStd(ScrambleTreeStreamName(data_.StreamType(k, i))))
-                               .arg(pid, 0, 16),
-                           mark, StreamTag(k, i));
-      marks.push_back(mark);
-    }
-    tree_->SetMark(program, CheckStateTree::MarkFromChildren(marks));
-  }
-  root_->setExpanded(true);
+  tree_->Build(data_, {R::kName, R::kServiceId, R::kPmtPid, R::kPcrPid}, ScrambleTreeStreamName);
 }
 
 std::size_t CScrambleView::SelectedProgram() const {
-  const QTreeWidgetItem* item = tree_->currentItem();
-  while (item && item->parent() && item->parent() != root_) item = item->parent();
-  if (!item || item == root_) return 0;
-  const std::int64_t tag = CheckStateTree::ItemData(item);
-  const std::size_t k = tag > 0 ? std::size_t(tag >> 8) : 0;
-  return k >= 1 && k <= data_.programCount() && k <= C::kPrograms ? k : 0;
+  return tree_->SelectedProgram(std::min<std::size_t>(data_.programCount(), C::kPrograms));
 }
 
 void CScrambleView::RefillAcIndex() {
-  QStringList names;
-  for (const std::string& n : data_.AcNames(std::size_t(cas_))) names << FromStd(AcNameText(n));
-  controlAs<ListCombo>(kAcIndexCombo)->setItems(names);
+  cas_->SetAcNames(data_.AcNames(casIndex_));
   ShowProgramValues();
 }
 
 void CScrambleView::ShowProgramValues() {
   const std::size_t k = SelectedProgram();
-  auto* name = controlAs<QLineEdit>(kProgramNameEdit);
-  auto* ecm = controlAs<QLineEdit>(kEcmPidEdit);
-  auto* ac = controlAs<ListCombo>(kAcIndexCombo);
-  if (k == 0) {
-    name->clear();
-    ecm->clear();
-    ac->clearWireValue();
-    return;
-  }
-  name->setText(FromStd(LoadFieldText(data_.program(k), 0, R::kName)));
-  const auto entry = data_.casEntry(std::size_t(cas_));
-  ecm->setText(QString::number(E::EcmPid(entry, k), 16));
-  ac->setWireValue(E::AcIndex(entry, k));
+  cas_->ShowProgram(data_.casEntry(casIndex_), k, k ? FromStd(LoadFieldText(data_.program(k), 0, R::kName)) : QString());
 }
 
 void CScrambleView::ShowCasTab() {
   if (!(readFlags() & kCaRead)) return;
-  controlAs<QGroupBox>(kCasGroup)->setTitle(QStringLiteral("%1: %2").arg(QStringLiteral("CAS")).arg(cas_ + 1));
-  const ScramblerCasForm form = ScramblerCasForm::FromEntry(data_.casEntry(std::size_t(cas_)));
-  controlAs<QCheckBox>(kEnableCheck)->setChecked(form.enabled);
-  controlAs<QLineEdit>(kEcmgIpEdit)->setText(FromStd(form.ecmgAddress));
-  controlAs<QLineEdit>(kEcmgPortEdit)->setText(FromStd(form.ecmgPort));
-  controlAs<QLineEdit>(kEcmChannelIdEdit)->setText(FromStd(form.ecmChannelId));
-  controlAs<QLineEdit>(kEmmPidEdit)->setText(FromStd(form.emmPid));
-  controlAs<QLineEdit>(kEmmgTcpPortEdit)->setText(FromStd(form.emmgTcpPort));
-  controlAs<QLineEdit>(kEmmgUdpPortEdit)->setText(FromStd(form.emmgUdpPort));
-  controlAs<ListCombo>(kEmmgModeCombo)->setWireValue(form.emmgMode.value_or(0));
-  controlAs<QLineEdit>(kSuperCasIdEdit)->setText(FromStd(form.superCasId));
+  cas_->ShowTitle(int(casIndex_));
+  cas_->ShowEntry(data_.casEntry(casIndex_));
   const auto record = data_.caRecord();
   controlAs<QLineEdit>(kEncryptPeriodEdit)->setText(QString::number(LoadFieldValue(record, 0, C::kEncryptPeriod)));
   controlAs<QLineEdit>(kTotalBitrateEdit)->setText(Thousandths(LoadFieldValue(record, 0, C::kTotalBitrate)));
@@ -503,28 +374,9 @@ void CScrambleView::ShowCasTab() {
 
 bool CScrambleView::CollectCasTab() {
   if (!(readFlags() & kCaRead)) return true;
-  ScramblerCasForm form;
-  form.enabled = controlAs<QCheckBox>(kEnableCheck)->isChecked();
-  form.ecmgAddress = controlAs<QLineEdit>(kEcmgIpEdit)->text().toStdString();
-  form.ecmgPort = controlAs<QLineEdit>(kEcmgPortEdit)->text().toStdString();
-  form.ecmChannelId = controlAs<QLineEdit>(kEcmChannelIdEdit)->text().toStdString();
-  form.emmPid = controlAs<QLineEdit>(kEmmPidEdit)->text().toStdString();
-  form.emmgTcpPort = controlAs<QLineEdit>(kEmmgTcpPortEdit)->text().toStdString();
-  form.emmgUdpPort = controlAs<QLineEdit>(kEmmgUdpPortEdit)->text().toStdString();
-  form.emmgMode = controlAs<ListCombo>(kEmmgModeCombo)->wireValue();
-  form.superCasId = controlAs<QLineEdit>(kSuperCasIdEdit)->text().toStdString();
-  const std::size_t k = SelectedProgram();
-  if (k != 0) form.ecmPid = controlAs<QLineEdit>(kEcmPidEdit)->text().toStdString();
-  if (const std::string refused = form.StoreInto(data_.casEntry(std::size_t(cas_))); !refused.empty()) {
+  if (const std::string refused = cas_->StoreInto(data_.casEntry(casIndex_), SelectedProgram()); !refused.empty()) {
     ShowMessage(FromStd(refused));
     return false;
-  }
-  if (k != 0) {
-    std::uint16_t ecmPid = 0;
-    CheckEcmPidText(*form.ecmPid, ecmPid);
-    E::SetEcmPid(data_.casEntry(std::size_t(cas_)), k, ecmPid);
-    if (const auto index = controlAs<ListCombo>(kAcIndexCombo)->wireValue(); index && *index <= 0xFF)
-      E::SetAcIndex(data_.casEntry(std::size_t(cas_)), k, std::uint8_t(*index));
   }
   return CollectBasicInfo();
 }
@@ -558,28 +410,6 @@ bool CScrambleView::CollectBasicInfo() {
   return true;
 }
 
-void CScrambleView::CollectMasks() {
-  data_.ClearBitmap();
-  for (int p = 0; p < root_->childCount(); ++p) {
-    QTreeWidgetItem* program = root_->child(p);
-    const std::size_t k = std::size_t(CheckStateTree::ItemData(program) >> 8);
-    // The tree may outlive the programs of a read that ended early.
-    if (k < 1 || k > data_.programCount()) continue;
-    std::uint32_t mask = data_.Mask(k);
-    for (int c = 0; c < program->childCount(); ++c) {
-      QTreeWidgetItem* stream = program->child(c);
-      if (!CheckStateTree::HasMark(stream)) continue;
-      const std::size_t i = std::size_t((CheckStateTree::ItemData(stream) & 0xFF) - 1);
-      if (i >= data_.StreamCount(k)) continue;
-      const CheckStateTree::Mark mark = CheckStateTree::MarkOf(stream);
-      if (mark == CheckStateTree::kChecked) mask |= 1u << i;
-      else mask &= ~(1u << i);
-      if (mark == CheckStateTree::kThird) data_.SetPidInBitmap(data_.StreamPid(k, i));
-    }
-    data_.SetMask(k, mask);
-  }
-}
-
 bool CScrambleView::ZeroPortInAnyCas() const {
   for (std::size_t cas = 0; cas < ScrambleViewData::kCasCount; ++cas) {
     const auto entry = data_.casEntry(cas);
@@ -597,7 +427,7 @@ void CScrambleView::OnSet() {
     ShowMessage(QStringLiteral("Please press 'Get' to update config. before your seting(can not set '0')"));
     return;
   }
-  CollectMasks();
+  tree_->CollectMasks(data_);
   step_ = Step::kWriteCa;
   Send(C::kWriteCommand, data_.CaRecordWrite());
   BeginCommandWait(kWaitMs);
@@ -647,14 +477,14 @@ void CScrambleView::WriteCasBlock(std::size_t n) {
 }
 
 void CScrambleView::OnTabChanged(int index) {
-  if (index == cas_ || index < 0) return;
+  if (index == int(casIndex_) || index < 0) return;
   if (!CollectCasTab()) {
-    const QSignalBlocker block(tabs_);
-    tabs_->setCurrentIndex(cas_);
+    const QSignalBlocker block(cas_->tabs());
+    cas_->tabs()->setCurrentIndex(int(casIndex_));
     return;
   }
-  cas_ = index;
-  controlAs<QGroupBox>(kCasGroup)->setTitle(QStringLiteral("%1: %2").arg(QStringLiteral("CAS")).arg(cas_ + 1));
+  casIndex_ = std::size_t(index);
+  cas_->ShowTitle(index);
   ShowCasTab();
   if (!(readFlags() & kCaRead)) RefillAcIndex();
 }
@@ -662,8 +492,8 @@ void CScrambleView::OnTabChanged(int index) {
 void CScrambleView::OnTreeSelection() { ShowProgramValues(); }
 
 void CScrambleView::OnAcTable() {
-  const auto cas = std::size_t(cas_);
-  CACListDlg dialog(services().prompter(), cas_, data_.acTable(cas), data_.ecmTable(cas), this);
+  const std::size_t cas = casIndex_;
+  CACListDlg dialog(services().prompter(), int(cas), data_.acTable(cas), data_.ecmTable(cas), this);
   if (runDialog_(dialog) != QDialog::Accepted) return;
   data_.acTable(cas) = dialog.table();
   data_.ecmTable(cas) = dialog.ecmTable();

@@ -6,10 +6,10 @@
 
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/scrambler/ScrambleViewData.h"
+#include "pages/scrambler/ScramblerCasPanel.h"
+#include "pages/scrambler/ScramblerPageFrame.h"
+#include "pages/scrambler/ScramblerProgramTree.h"
 
-class CheckStateTree;
-class QTabBar;
-class QTreeWidgetItem;
 class StatusIndicator;
 
 // "Scrambler" tab of the ASI scrambler (0x3101): the analysed programs and
@@ -18,41 +18,16 @@ class StatusIndicator;
 // "Refresh" reads programs (0x21), CA record (0x24), CAS blocks (0x22),
 // basic block (0x40) and control words (0x42) in one chain; "Set" writes
 // them back (0x25, 0x41, 0x43, 0x2f, 0x23/0x33).
-class CScrambleView : public CFormTemplateView {
+class CScrambleView : public CFormTemplateView, public ScramblerPageFrame {
   Q_OBJECT
 
  public:
-  enum ControlId {
-    kParseButton = 1067,
-    kRefreshButton = 1065,
-    kSetButton = 1066,
-    kTree = 1100,
-    kCasTabs = 1101,
-    kCasGroup = 1102,
-    kProgramNameEdit = 1103,
-    kAcIndexCombo = 1104,
-    kEcmPidEdit = 1105,
-    kEnableCheck = 1106,
-    kEcmgIpEdit = 1107,
-    kEcmgPortEdit = 1108,
-    kEcmChannelIdEdit = 1109,
-    kEmmPidEdit = 1110,
-    kEmmgTcpPortEdit = 1111,
-    kEmmgUdpPortEdit = 1112,
-    kEmmgModeCombo = 1113,
-    kSuperCasIdEdit = 1114,
-    kAcTableButton = 1115,
-    kEncryptPeriodEdit = 1116,
-    kTotalBitrateEdit = 1117,
-    kTsIdEdit = 1118,
-    kSdtCheck = 1119,
-    kFixCwCheck = 1120,
-  };
+  static constexpr int kTotalBitrateEdit = 1117;
+  static constexpr int kSdtCheck = 1119;
+  static constexpr int kFixCwCheck = 1120;
+
   enum MenuCommand { kEditCat = 32807, kEditPmt = 32808, kEditProgram = 32814 };
-  static constexpr int kStatusTimer = 66;
   static constexpr int kStatusPeriodMs = 2000;
-  static constexpr int kWaitMs = 20000;
-  static constexpr int kParseWaitMs = 80000;
   // Software versions from which the device speaks the newer codes, puts a
   // checked stream in the checked state, and takes PCR and stream PIDs.
   static constexpr std::uint16_t kNewCodesVersion = 0x0FFF;
@@ -63,9 +38,9 @@ class CScrambleView : public CFormTemplateView {
 
   std::vector<std::uint8_t> HandledReplyCodes() const override;
   const ScrambleViewData& data() const { return data_; }
-  CheckStateTree* tree() const { return tree_; }
+  ScramblerProgramTree* tree() const { return tree_; }
   StatusIndicator* indicator(int i) const { return lamps_.at(std::size_t(i)); }
-  int selectedCas() const { return cas_; }
+  int selectedCas() const { return int(casIndex_); }
 
   // Runs the page's dialogs (exec by default); tests put their own in place.
   using DialogRunner = std::function<int(QDialog&)>;
@@ -73,8 +48,6 @@ class CScrambleView : public CFormTemplateView {
   // A context-menu command on the selected tree item.
   void RunMenuCommand(int command);
 
-  static std::int64_t ProgramTag(std::size_t k) { return std::int64_t(k) << 8; }
-  static std::int64_t StreamTag(std::size_t k, std::size_t i) { return ProgramTag(k) | std::int64_t(i + 1); }
 
  protected:
   void OnInitialUpdate() override;
@@ -123,18 +96,16 @@ class CScrambleView : public CFormTemplateView {
   void RefillAcIndex();
   bool CollectCasTab();
   bool CollectBasicInfo();
-  void CollectMasks();
   bool ZeroPortInAnyCas() const;
   std::size_t SelectedProgram() const;
   std::uint8_t CasBlockWriteCommand() const;
 
   ScrambleViewData data_;
-  CheckStateTree* tree_ = nullptr;
-  QTreeWidgetItem* root_ = nullptr;
-  QTabBar* tabs_ = nullptr;
+  ScramblerProgramTree* tree_ = nullptr;
+  ScramblerCasPanel* cas_ = nullptr;
   std::array<StatusIndicator*, 8> lamps_{};
   DialogRunner runDialog_;
-  int cas_ = 0;
+  std::size_t casIndex_ = 0;
   Step step_ = Step::kIdle;
   bool readAll_ = false;
   std::uint8_t programCommand_ = 0x21;
