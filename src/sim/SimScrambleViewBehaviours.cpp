@@ -90,6 +90,15 @@ Bytes BasicDefaults() {
   return bytes;
 }
 
+// Program 1 has a fixed control word.
+Bytes ControlWordDefaults() {
+  Bytes bytes(ScramblerControlWords::kSize, 0);
+  bytes[0] = 1;
+  for (std::size_t i = 0; i < ScramblerControlWords::kWordSize; ++i)
+    bytes[ScramblerControlWords::kWordsOffset + i] = std::uint8_t(0x11 * (i + 1));
+  return bytes;
+}
+
 Bytes StatusDefaults() { return {0x11, 0x03, 0xE8}; }
 
 Bytes StoredProgram(const SimDeviceState& state, std::size_t index) {
@@ -215,8 +224,7 @@ void Parse(std::uint8_t command, SimReplies& out) { out.Reply(command, 1, 1, {1}
 void RegisterSimScrambleViewBehaviours(SimBehaviourTable& table) {
   table.RegisterRecord(kAsiScrambler, SimRecordOf(C::Layout(), CaDefaults()));
   table.RegisterRecord(kAsiScrambler, SimRecordOf(ScramblerBasic::Layout(), BasicDefaults()));
-  table.RegisterRecord(kAsiScrambler,
-                       SimRecordOf(ScramblerControlWords::Layout(), Bytes(ScramblerControlWords::kSize, 0)));
+  table.RegisterRecord(kAsiScrambler, SimRecordOf(ScramblerControlWords::Layout(), ControlWordDefaults()));
   table.RegisterRecord(kAsiScrambler, SimRecordOf(ScramblerStatus::Layout(), StatusDefaults()));
   // The device's other pages (PID filter, passthrough, monitor) use 0x35-0x38 and 0x70.
   for (std::uint8_t command : {std::uint8_t(0x20), std::uint8_t(0x30)})

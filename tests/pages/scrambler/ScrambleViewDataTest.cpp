@@ -202,7 +202,8 @@ TEST(ScrambleViewData, WritesCarryTheProgramCount) {
 }
 
 TEST(ScrambleProgramForm, RefusalsInOrderAndNothingStored) {
-  Bytes record = Bytes(ProgramReply(1, 1).begin() + 7, ProgramReply(1, 1).end());
+  const Bytes reply = ProgramReply(1, 1);
+  Bytes record(reply.begin() + 7, reply.end());
   const Bytes original = record;
   const ScrambleProgramForm good = ScrambleProgramForm::FromRecord(record, std::array<std::uint8_t, 8>{});
   EXPECT_EQ(good.serviceId, "101");

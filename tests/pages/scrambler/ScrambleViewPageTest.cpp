@@ -306,6 +306,27 @@ TEST_F(ScrambleViewPageTest, SetChecksTheTypedTabBeforeTheZeroPortCheck) {
   }
 }
 
+// Programs, bitmap and control words belong to the device they were read
+// from: another binding starts from nothing, and its tree takes no by-PID
+// state from the first device's bitmap.
+TEST_F(ScrambleViewPageTest, BindingAnotherDeviceForgetsWhatWasRead) {
+  auto page = Page();
+  ReadAll(*page, LongBasic(), Words());
+  auto other = OnlineTestDevice(0x3101, "other");
+  other->versionWord = kOldVersion;
+  page->BindDevice(other);
+  EXPECT_EQ(page->data().programCount(), 0u);
+  EXPECT_EQ(page->tree()->topLevelItem(0)->childCount(), 0);
+  EXPECT_FALSE(page->data().PidInBitmap(0x202));
+  EXPECT_FALSE(page->data().hasControlWords());
+  EXPECT_FALSE(Shown(*page, V::kFixCwCheck));
+  DeliverTo(*page, other, 0x21, ProgramReply(1, 1, "B", {{0x81, 0x202}}), 1, 1);
+  DeliverTo(*page, other, 0x24, CaRecord());
+  for (std::uint8_t n = 0; n < 8; ++n) DeliverTo(*page, other, 0x22, Bytes{std::uint8_t(n / 2 + 1), std::uint8_t(n % 2 + 1)});
+  QTreeWidgetItem* stream = page->tree()->topLevelItem(0)->child(0)->child(3);
+  EXPECT_EQ(CheckStateTree::MarkOf(stream), CheckStateTree::kChecked);  // its mask bit, no bitmap
+}
+
 TEST_F(ScrambleViewPageTest, StatusShowsConnectionsAndRate) {
   auto page = Page();
   Reply(*page, 0x26, {0x11, 0x03, 0xE8});
