@@ -50,6 +50,7 @@
 #include "pages/scrambler/SasQam16ProgramRecord.h"
 #include "pages/scrambler/QamScramblerLayouts.h"
 #include "pages/scrambler/ScramblerCasEntry.h"
+#include "pages/scrambler/ScrambleViewLayouts.h"
 
 std::span<const WireLayout* const> AllWireLayouts() {
   static const WireLayout* const kLayouts[] = {
@@ -154,6 +155,11 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &QamScramblerPidBitmap::Layout(),
       &QamScramblerStatus::Layout(),
       &QamScramblerProgramRecord::Layout(),
+      &ScramblerProgramRecord::Layout(),
+      &ScramblerCaRecord::Layout(),
+      &ScramblerBasic::Layout(),
+      &ScramblerControlWords::Layout(),
+      &ScramblerStatus::Layout(),
       &MultiIpBlocks::OutputLayout(),
       &MultiIpBlocks::InputLayout(),
       &MultiIpBlocks::LockLayout(),

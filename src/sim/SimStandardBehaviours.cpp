@@ -20,6 +20,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimReceiverBehaviours,
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
+    RegisterSimScrambleViewBehaviours,
     RegisterSimMultiIpBehaviours,
     RegisterSimStbBehaviours,
     RegisterSimGatewayBehaviours,

@@ -1,8 +1,10 @@
 #include "pages/scrambler/ScramblerPages.h"
 
 #include "pages/framework/PageRegistry.h"
+#include "pages/scrambler/CScrambleView.h"
 #include "pages/scrambler/Scrambler_qam.h"
 
 void RegisterScramblerPages(PageRegistry& registry) {
   registry.Register("Scrambler_qam", MakePageFactory<Scrambler_qam>());
+  registry.Register("CScrambleView", MakePageFactory<CScrambleView>());
 }
