@@ -52,6 +52,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CASIDistributorView",
     // scrambler
     "Scrambler_qam",
+    "Cqam4_sas",
     "CMuxNitEditView",
     "CMuxPsiView",
     // stb

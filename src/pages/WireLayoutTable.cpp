@@ -49,6 +49,7 @@
 #include "pages/scrambler/SasMuxProgramRecord.h"
 #include "pages/scrambler/SasQam16ProgramRecord.h"
 #include "pages/scrambler/QamScramblerLayouts.h"
+#include "pages/scrambler/SasScramblerLayouts.h"
 #include "pages/scrambler/ScramblerCasEntry.h"
 
 std::span<const WireLayout* const> AllWireLayouts() {
@@ -154,6 +155,13 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &QamScramblerPidBitmap::Layout(),
       &QamScramblerStatus::Layout(),
       &QamScramblerProgramRecord::Layout(),
+      &SasCaSettings::EncoderLayout(),
+      &SasCaSettings::Qam16Layout(),
+      &SasStatus::Layout(),
+      &SasInputProgramRecord::Layout(),
+      &SasMuxScramblerProgram::Layout(),
+      &SasQam16ScramblerProgram::Layout(),
+      &SasEncoderAcIndexTable::Layout(),
       &MultiIpBlocks::OutputLayout(),
       &MultiIpBlocks::InputLayout(),
       &MultiIpBlocks::LockLayout(),

@@ -20,6 +20,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimReceiverBehaviours,
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
+    RegisterSimSasBehaviours,
     RegisterSimMultiIpBehaviours,
     RegisterSimStbBehaviours,
     RegisterSimGatewayBehaviours,

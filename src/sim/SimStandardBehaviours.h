@@ -14,6 +14,7 @@ void RegisterSimMuxBehaviours(SimBehaviourTable& table);  // multiplexer program
 void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs and signal monitors
 void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table);  // multiplexer output settings, ASI and PID monitors
 void RegisterSimScramblerBehaviours(SimBehaviourTable& table);  // scrambler programs, CA records, AC tables, status
+void RegisterSimSasBehaviours(SimBehaviourTable& table);  // SAS scrambler tab: CA block, programs, status
 void RegisterSimPsiBehaviours(SimBehaviourTable& table);        // PSI/SI tables of the PSI and NIT editors
 void RegisterSimMultiIpBehaviours(SimBehaviourTable& table);    // multi-IP output and input blocks, source locks
 void RegisterSimStbBehaviours(SimBehaviourTable& table);        // STB IR controller key map and sequences
