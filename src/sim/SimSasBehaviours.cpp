@@ -99,8 +99,10 @@ Bytes StoredProgram(const SimDeviceState& state, Form form, std::size_t channel,
     case Form::kPerInput:
       return MakeProgram(SasInputProgramRecord::Layout(), Name(channel, index), sid, first ? 1 : 0, first);
     case Form::kMultiplex:
+      // Channel A's second program goes out on A and C as well.
       return MakeProgram(SasMuxScramblerProgram::Layout(), Name(channel, index), sid,
-                         (1u << channel) | (first && channel == 0 ? 0x10u : 0u), first && channel == 0);
+                         channel == 0 && index == 1 ? 0x05u : (1u << channel) | (first && channel == 0 ? 0x10u : 0u),
+                         first && channel == 0);
     default: {
       // 16-channel: program 0 on QAM 1 and 2 (scrambled), 1 on QAM 3, 2 on QAM 5.
       const std::uint32_t channels[] = {0x10003, 0x4, 0x10};

@@ -531,9 +531,10 @@ void Cqam4_sas::BuildChannel(std::size_t c) {
   rebuilding_ = true;
   qDeleteAll(root->takeChildren());
   const bool perInput = data_.variant() == SasVariant::kPerInput;
-  // Under a multiplex root only the programs its output carries.
-  {
-    const std::size_t src = c;
+  // A multiplex program is listed under every root whose output carries it,
+  // whichever channel's table it came in.
+  for (std::size_t src = 0; src < SasScramblerData::kChannels; ++src) {
+    if (perInput && src != c) continue;
     auto& programs = data_.channel(src);
     for (std::size_t k = 0; k < programs.size(); ++k) {
       auto& program = programs[k];
@@ -711,6 +712,7 @@ void Cqam4_sas::OnProgramSet() {
     return;
   }
   const Selection keep = selected_;
+  if (data_.variant() != SasVariant::kPerInput) return;  // only the name and number change the tree
   BuildChannel(keep.channel);
   if (QTreeWidgetItem* item = tree_->FindByData(ProgramTag(keep.channel, keep.index))) {
     rebuilding_ = true;
