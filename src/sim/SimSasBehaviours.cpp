@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -243,21 +244,28 @@ const WireLayout& CaLayout(Form form) {
   }
 }
 
-// The 16-channel CA reply carries the module count in byte 1.
-void RegisterQam16Ca(SimBehaviourTable& table, const SasType& type, const SimRecord& ca) {
-  if (type.form != Form::kQam16) return;
-  table.RegisterRead(type.typeCode, ca.readCode, ca.request, [ca](SimDeviceState& state, const SimRequest&, SimReplies& out) {
-    Bytes reply = SimRecordReply(state, ca);
-    reply[SasCaSettings::kModuleCountOffset] = Modules(state);
-    out.Reply(ca.readCode, 1, 1, std::move(reply));
-  });
-}
-
+// Registered by type and code, not as a record read: a test device that
+// answers these codes in its own way registers over them.
 void RegisterCa(SimBehaviourTable& table, const SasType& type) {
   const SimRecord ca = SimRecordOf(CaLayout(type.form), CaDefaults());
-  table.RegisterRecord(type.typeCode, ca);
+  const bool qam16 = type.form == Form::kQam16;
+  table.Register(type.typeCode, ca.readCode, [ca, qam16](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (!std::equal(request.payload.begin(), request.payload.end(), ca.request.begin(), ca.request.end()))
+      return AnswerFromSettingsStore(state, request, out);
+    Bytes reply = SimRecordReply(state, ca);
+    // The 16-channel reply carries the module count in byte 1.
+    if (qam16) reply[SasCaSettings::kModuleCountOffset] = Modules(state);
+    out.Reply(ca.readCode, 1, 1, std::move(reply));
+  });
+  table.Register(type.typeCode, ca.writeCode, [ca](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    const auto& p = request.payload;
+    const bool ok = p.size() == ca.writePrefix.size() + SasCaBlock::kSize &&
+                    std::equal(ca.writePrefix.begin(), ca.writePrefix.end(), p.begin());
+    if (ok) state.settings.Write(ca.writeCode, ca.request, p.subspan(ca.writePrefix.size()));
+    out.Reply(ca.writeCode, 1, 1, {std::uint8_t(ok ? 0 : 1)});
+  });
   // On the IP-input types the multi-IP page's source locks answer 0x26 for both pages.
-  if (type.typeCode == 0x4154 || type.typeCode == 0x4153 || type.typeCode == 0x3105) return RegisterQam16Ca(table, type, ca);
+  if (type.typeCode == 0x4154 || type.typeCode == 0x4153 || type.typeCode == 0x3105) return;
   // ECMG n and EMMG n show connected while CAS n is enabled.
   table.Register(type.typeCode, kStatus, [ca](SimDeviceState& state, const SimRequest&, SimReplies& out) {
     const Bytes block = SimRecordPayload(state, ca);
@@ -266,7 +274,6 @@ void RegisterCa(SimBehaviourTable& table, const SasType& type) {
       if (block.size() >= SasCaBlock::kSize && block[c * SasCasEntry::kSize] == 1) bits |= std::uint8_t(0x11u << c);
     out.Reply(kStatus, 1, 1, {bits});
   });
-  RegisterQam16Ca(table, type, ca);
 }
 
 }  // namespace

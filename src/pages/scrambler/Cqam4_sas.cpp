@@ -17,6 +17,7 @@
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/StatusIndicator.h"
 #include "pages/scrambler/AcEntryForm.h"
+#include "pages/scrambler/CasTabBoxes.h"
 #include "pages/scrambler/Cqam4sas_ac.h"
 #include "pages/scrambler/SasCasForm.h"
 #include "pages/scrambler/SasScramblerLayouts.h"
@@ -36,7 +37,11 @@ constexpr std::uint8_t kWriteCa = 0x25;
 constexpr std::uint8_t kStatus = 0x26;
 constexpr std::uint8_t kReadAc = 0x50;
 constexpr std::uint8_t kWriteAc = 0x51;
-constexpr std::size_t kEncoderReport = 8;  // probe reply byte 0 of a 0x4208 working as an encoder
+constexpr std::size_t kEncoderReport = 8;
+
+constexpr CasTabIds kCasTabIds{Cqam4_sas::kEnableCheck,     Cqam4_sas::kEcmgIpEdit,       Cqam4_sas::kEcmgPortEdit,
+                               Cqam4_sas::kEcmChannelIdEdit, Cqam4_sas::kEmmPidEdit,       Cqam4_sas::kEmmgTcpPortEdit,
+                               Cqam4_sas::kEmmgUdpPortEdit,  Cqam4_sas::kEmmgModeCombo,    Cqam4_sas::kSuperCasIdEdit};  // probe reply byte 0 of a 0x4208 working as an encoder
 
 QString FromStd(const std::string& s) { return QString::fromStdString(s); }
 QString TypeName(std::uint8_t type) {
@@ -760,15 +765,7 @@ void Cqam4_sas::ShowCasTab() {
   RefillAcIndex();
   if (!(readFlags() & kCaRead)) return;
   const SasCasForm form = SasCasForm::FromEntry(data_.casEntry(std::size_t(cas_)));
-  controlAs<QCheckBox>(kEnableCheck)->setChecked(form.enabled);
-  controlAs<QLineEdit>(kEcmgIpEdit)->setText(FromStd(form.ecmgAddress));
-  controlAs<QLineEdit>(kEcmgPortEdit)->setText(FromStd(form.ecmgPort));
-  controlAs<QLineEdit>(kEmmgTcpPortEdit)->setText(FromStd(form.emmgTcpPort));
-  controlAs<QLineEdit>(kEmmgUdpPortEdit)->setText(FromStd(form.emmgUdpPort));
-  controlAs<QLineEdit>(kEcmChannelIdEdit)->setText(FromStd(form.ecmChannelId));
-  controlAs<QLineEdit>(kEmmPidEdit)->setText(FromStd(form.emmPid));
-  controlAs<ListCombo>(kEmmgModeCombo)->setWireValue(form.emmgMode.value_or(0));
-  controlAs<QLineEdit>(kSuperCasIdEdit)->setText(FromStd(form.superCasId));
+  ShowCasBoxes(*this, kCasTabIds, form);
   const auto block = data_.caBlock();
   controlAs<QLineEdit>(kEncryptPeriodEdit)->setText(QString::number(LoadFieldValue(block, 0, SasCaBlock::kEncryptPeriod)));
   controlAs<ListCombo>(kOutputModeCombo)->setWireValue(LoadFieldValue(block, 0, SasCaBlock::kOutputMode));
@@ -787,15 +784,7 @@ bool Cqam4_sas::CollectCasTab() {
     if (const auto mode = controlAs<ListCombo>(kOutputModeCombo)->wireValue())
       block[SasCaBlock::kOutputMode.offset] = std::uint8_t(*mode);
   SasCasForm form;
-  form.enabled = controlAs<QCheckBox>(kEnableCheck)->isChecked();
-  form.ecmgAddress = controlAs<QLineEdit>(kEcmgIpEdit)->text().toStdString();
-  form.ecmgPort = controlAs<QLineEdit>(kEcmgPortEdit)->text().trimmed().toStdString();
-  form.ecmChannelId = controlAs<QLineEdit>(kEcmChannelIdEdit)->text().trimmed().toStdString();
-  form.emmPid = controlAs<QLineEdit>(kEmmPidEdit)->text().trimmed().toStdString();
-  form.emmgTcpPort = controlAs<QLineEdit>(kEmmgTcpPortEdit)->text().trimmed().toStdString();
-  form.emmgUdpPort = controlAs<QLineEdit>(kEmmgUdpPortEdit)->text().trimmed().toStdString();
-  form.emmgMode = controlAs<ListCombo>(kEmmgModeCombo)->wireValue();
-  form.superCasId = controlAs<QLineEdit>(kSuperCasIdEdit)->text().trimmed().toStdString();
+  ReadCasBoxes(*this, kCasTabIds, form);
   const std::span<std::uint8_t> entry =
       std::span(block).subspan(std::size_t(cas_) * SasCasEntry::kSize, SasCasEntry::kSize);
   if (const std::string refused = form.StoreInto(entry); !refused.empty()) {

@@ -4,20 +4,12 @@
 #include <span>
 #include <string>
 
+#include "pages/scrambler/CasFormBoxes.h"
+
 // The CAS tab of the SAS scrambler page as the operator typed it, stored into
 // a SasCasEntry in one go: the first refusal names what is wrong and nothing
 // is stored.
-struct SasCasForm {
-  bool enabled = false;
-  std::string ecmgAddress;
-  std::string ecmgPort;
-  std::string ecmChannelId;
-  std::string emmPid;
-  std::string emmgTcpPort;
-  std::string emmgUdpPort;
-  std::optional<std::uint32_t> emmgMode;  // the selected entry, or the value as read
-  std::string superCasId;
-
+struct SasCasForm : CasFormBoxes {
   static SasCasForm FromEntry(std::span<const std::uint8_t> entry);
   // Empty when stored; else the message for the operator (nothing stored).
   std::string StoreInto(std::span<std::uint8_t> entry) const;

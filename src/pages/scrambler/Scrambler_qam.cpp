@@ -16,6 +16,7 @@
 #include "pages/framework/StatusIndicator.h"
 #include "pages/scrambler/AcEntryForm.h"
 #include "pages/scrambler/CACListDlg.h"
+#include "pages/scrambler/CasTabBoxes.h"
 #include "pages/scrambler/ScramblerCasForm.h"
 #include "pages/scrambler/ScramblerStreamTypes.h"
 #include "wire/FieldEntry.h"
@@ -38,6 +39,12 @@ constexpr std::uint8_t kWriteBitmap = 0x38;
 constexpr std::uint8_t kReadAc = 0x50;
 constexpr std::uint8_t kWriteAc = 0x51;
 constexpr std::uint8_t kVersionRequest = 0x02;
+
+constexpr CasTabIds kCasTabIds{Scrambler_qam::kEnableCheck,      Scrambler_qam::kEcmgIpEdit,
+                               Scrambler_qam::kEcmgPortEdit,     Scrambler_qam::kEcmChannelIdEdit,
+                               Scrambler_qam::kEmmPidEdit,       Scrambler_qam::kEmmgTcpPortEdit,
+                               Scrambler_qam::kEmmgUdpPortEdit,  Scrambler_qam::kEmmgModeCombo,
+                               Scrambler_qam::kSuperCasIdEdit};
 
 QString FromStd(const std::string& s) { return QString::fromStdString(s); }
 
@@ -373,15 +380,7 @@ void Scrambler_qam::ShowCasTab() {
   showingTab_ = true;
   controlAs<QGroupBox>(kCasGroup)->setTitle(QStringLiteral("%1: %2").arg(QStringLiteral("CAS")).arg(cas_ + 1));
   const ScramblerCasForm form = ScramblerCasForm::FromEntry(data_.casEntry(std::size_t(cas_)));
-  controlAs<QCheckBox>(kEnableCheck)->setChecked(form.enabled);
-  controlAs<QLineEdit>(kEcmgIpEdit)->setText(FromStd(form.ecmgAddress));
-  controlAs<QLineEdit>(kEcmgPortEdit)->setText(FromStd(form.ecmgPort));
-  controlAs<QLineEdit>(kEcmChannelIdEdit)->setText(FromStd(form.ecmChannelId));
-  controlAs<QLineEdit>(kEmmPidEdit)->setText(FromStd(form.emmPid));
-  controlAs<QLineEdit>(kEmmgTcpPortEdit)->setText(FromStd(form.emmgTcpPort));
-  controlAs<QLineEdit>(kEmmgUdpPortEdit)->setText(FromStd(form.emmgUdpPort));
-  controlAs<ListCombo>(kEmmgModeCombo)->setWireValue(form.emmgMode.value_or(0));
-  controlAs<QLineEdit>(kSuperCasIdEdit)->setText(FromStd(form.superCasId));
+  ShowCasBoxes(*this, kCasTabIds, form);
   const auto record = data_.caRecord();
   controlAs<QLineEdit>(kEncryptPeriodEdit)->setText(QString::number(LoadFieldValue(record, 0, C::kEncryptPeriod)));
   controlAs<QLineEdit>(kIpInsertEdit)->setText(QString::number(LoadFieldValue(record, 0, C::kIpInsertPort)));
@@ -393,15 +392,7 @@ void Scrambler_qam::ShowCasTab() {
 bool Scrambler_qam::CollectCasTab() {
   if (!(readFlags() & kCaRead)) return true;
   ScramblerCasForm form;
-  form.enabled = controlAs<QCheckBox>(kEnableCheck)->isChecked();
-  form.ecmgAddress = controlAs<QLineEdit>(kEcmgIpEdit)->text().toStdString();
-  form.ecmgPort = controlAs<QLineEdit>(kEcmgPortEdit)->text().toStdString();
-  form.ecmChannelId = controlAs<QLineEdit>(kEcmChannelIdEdit)->text().toStdString();
-  form.emmPid = controlAs<QLineEdit>(kEmmPidEdit)->text().toStdString();
-  form.emmgTcpPort = controlAs<QLineEdit>(kEmmgTcpPortEdit)->text().toStdString();
-  form.emmgUdpPort = controlAs<QLineEdit>(kEmmgUdpPortEdit)->text().toStdString();
-  form.emmgMode = controlAs<ListCombo>(kEmmgModeCombo)->wireValue();
-  form.superCasId = controlAs<QLineEdit>(kSuperCasIdEdit)->text().toStdString();
+  ReadCasBoxes(*this, kCasTabIds, form);
   const std::size_t k = SelectedProgram();
   if (k != 0) form.ecmPid = controlAs<QLineEdit>(kEcmPidEdit)->text().toStdString();
   if (const std::string refused = form.StoreInto(data_.casEntry(std::size_t(cas_))); !refused.empty()) {

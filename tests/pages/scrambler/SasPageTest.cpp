@@ -169,6 +169,33 @@ TEST_F(SasPage, RefusedWritesEndTheWait) {
   EXPECT_EQ(services.events.size(), 2);
 }
 
+// "Parse" needs a channel root; an empty unlocked input is told.
+TEST_F(SasPage, ParseOneChannel) {
+  auto page = Bound<V>(0);
+  ReadCaAndAc(*page);
+  for (std::uint8_t c = 0; c < 4; ++c) ChannelReply(*page, c, 0, 0, Bytes(322, 0), false);
+  const std::size_t sent = services.sent.size();
+  services.prompts.Clear();
+  Click(*page, V::kParseButton);
+  EXPECT_EQ(Messages(), QStringList{"Please Select a Channel !"});
+  EXPECT_EQ(services.sent.size(), sent);
+
+  page->tree()->setCurrentItem(Root(*page, 2));
+  Click(*page, V::kParseButton);
+  ASSERT_EQ(LastSent(0x20), (Bytes{2, 0, 0}));
+  Reply(*page, 0x20, {2, 0, 0, 0, 0x0B});  // input C's lock bit clear
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(Messages(), (QStringList{"Please Select a Channel !", "Input is Unlock!"}));
+
+  Click(*page, V::kParseButton);
+  Reply(*page, 0x20, {2, 0, 0, 1, 0x0F});
+  ASSERT_EQ(LastSent(0x21), (Bytes{2, 0, 1}));
+  ChannelReply(*page, 2, 0, 9, Record(322, 0, 0, "Parsed", 0), false);  // the count comes from the parse
+  EXPECT_FALSE(page->isBusy());
+  ASSERT_EQ(Root(*page, 2)->childCount(), 1);
+  EXPECT_EQ(Root(*page, 2)->child(0)->text(0), "Parsed");
+}
+
 // The CAS tab and the ECM PID box refuse what is not a value; nothing is
 // stored or sent.
 TEST_F(SasPage, BadTypedValuesAreRefused) {
