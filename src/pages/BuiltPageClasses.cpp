@@ -53,6 +53,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     // scrambler
     "Scrambler_qam",
     "CScrambleView",
+    "Cqam4_sas",
     "CMuxNitEditView",
     "CMuxPsiView",
     // stb

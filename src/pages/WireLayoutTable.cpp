@@ -49,6 +49,7 @@
 #include "pages/scrambler/SasMuxProgramRecord.h"
 #include "pages/scrambler/SasQam16ProgramRecord.h"
 #include "pages/scrambler/QamScramblerLayouts.h"
+#include "pages/scrambler/SasScramblerLayouts.h"
 #include "pages/scrambler/ScramblerCasEntry.h"
 #include "pages/scrambler/ScrambleViewLayouts.h"
 
@@ -160,6 +161,13 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &ScramblerBasic::Layout(),
       &ScramblerControlWords::Layout(),
       &ScramblerStatus::Layout(),
+      &SasCaSettings::EncoderLayout(),
+      &SasCaSettings::Qam16Layout(),
+      &SasStatus::Layout(),
+      &SasInputProgramRecord::Layout(),
+      &SasMuxScramblerProgram::Layout(),
+      &SasQam16ScramblerProgram::Layout(),
+      &SasEncoderAcIndexTable::Layout(),
       &MultiIpBlocks::OutputLayout(),
       &MultiIpBlocks::InputLayout(),
       &MultiIpBlocks::LockLayout(),

@@ -21,6 +21,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimMuxMonitorBehaviours,
     RegisterSimScramblerBehaviours,
     RegisterSimScrambleViewBehaviours,
+    RegisterSimSasBehaviours,
     RegisterSimMultiIpBehaviours,
     RegisterSimStbBehaviours,
     RegisterSimGatewayBehaviours,

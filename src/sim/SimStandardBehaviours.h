@@ -15,6 +15,7 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs 
 void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table);  // multiplexer output settings, ASI and PID monitors
 void RegisterSimScramblerBehaviours(SimBehaviourTable& table);  // scrambler programs, CA records, AC tables, status
 void RegisterSimScrambleViewBehaviours(SimBehaviourTable& table);  // ASI scrambler: programs, CA record, blocks, CAT/PMT
+void RegisterSimSasBehaviours(SimBehaviourTable& table);  // SAS scrambler tab: CA block, programs, status
 void RegisterSimPsiBehaviours(SimBehaviourTable& table);        // PSI/SI tables of the PSI and NIT editors
 void RegisterSimMultiIpBehaviours(SimBehaviourTable& table);    // multi-IP output and input blocks, source locks
 void RegisterSimStbBehaviours(SimBehaviourTable& table);        // STB IR controller key map and sequences

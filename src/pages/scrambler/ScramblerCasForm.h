@@ -4,19 +4,12 @@
 #include <span>
 #include <string>
 
+#include "pages/scrambler/CasFormBoxes.h"
+
 // The CAS tab of the ASI scramblers as the operator typed it. Stored into a
 // ScramblerCasEntry in one go: the first refusal names what is wrong and
 // nothing is stored.
-struct ScramblerCasForm {
-  bool enabled = false;
-  std::string ecmgAddress;
-  std::string ecmgPort;
-  std::string ecmChannelId;
-  std::string emmPid;
-  std::string emmgTcpPort;
-  std::string emmgUdpPort;
-  std::optional<std::uint32_t> emmgMode;  // the selected entry, or the value as read
-  std::string superCasId;
+struct ScramblerCasForm : CasFormBoxes {
   // The selected program's ECM PID box; checked (not stored) with the rest.
   std::optional<std::string> ecmPid;
 
