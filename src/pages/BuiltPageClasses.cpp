@@ -28,6 +28,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "Cencoder8",
     "Cmagnum",
     "encoderHD4in1_av",
+    "CEncoderASIView",
     // receiver
     "CDVBSSystemView",
     "CDVBSMonitorView",

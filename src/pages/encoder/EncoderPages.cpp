@@ -1,5 +1,6 @@
 #include "pages/encoder/EncoderPages.h"
 
+#include "pages/encoder/CEncoderASIView.h"
 #include "pages/encoder/CEncoderAudioView.h"
 #include "pages/encoder/CEncoderIPOutView.h"
 #include "pages/encoder/CEncoderPublicView.h"
@@ -19,4 +20,5 @@ void RegisterEncoderPages(PageRegistry& registry) {
   registry.Register("Cencoder8", MakePageFactory<Cencoder8>());
   registry.Register("Cmagnum", MakePageFactory<Cmagnum>());
   registry.Register("encoderHD4in1_av", MakePageFactory<encoderHD4in1_av>());
+  registry.Register("CEncoderASIView", MakePageFactory<CEncoderASIView>());
 }
