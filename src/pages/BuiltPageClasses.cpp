@@ -29,6 +29,8 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "Cmagnum",
     "encoderHD4in1_av",
     "CEncoderASIView",
+    "CencoderHDav",
+    "CencoderHDsystems",
     // receiver
     "CDVBSSystemView",
     "CDVBSMonitorView",

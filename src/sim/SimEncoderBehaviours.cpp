@@ -7,6 +7,7 @@
 
 #include "pages/encoder/EncoderOutputPayload.h"
 #include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/HdEncoderOneChannel.h"
 #include "pages/encoder/HdEncoderSettings.h"
 #include "pages/encoder/IpOutputRecord.h"
 #include "pages/encoder/MagnumBlocks.h"
@@ -524,13 +525,31 @@ void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
   }
   RegisterSdBlocks(table, 0x1101, 0, 1);
   RegisterSdBlocks(table, 0x1102, B::kChannelParameter, 4);
-  // The 1-channel SD encoder has no output page: its status is the system page's alone.
-  table.Register(0x1101, S::kCommand, [](SimDeviceState&, const SimRequest&, SimReplies& out) {
-    WireRecord sd(B::StatusLayout());
-    sd.Set(B::kStatusBitrate, MovingBitrate());
-    sd.Set(B::kStatusLock, 1);
-    out.Reply(S::kCommand, 1, 1, sd.Encode());
-  });
+  // The 1-channel SD and HD encoders have no output page: their status is the bitrate and lock alone.
+  for (std::uint16_t typeCode : {0x1101, 0x1105})
+    table.Register(typeCode, S::kCommand, [](SimDeviceState&, const SimRequest&, SimReplies& out) {
+      WireRecord sd(B::StatusLayout());
+      sd.Set(B::kStatusBitrate, MovingBitrate());
+      sd.Set(B::kStatusLock, 1);
+      out.Reply(S::kCommand, 1, 1, sd.Encode());
+    });
+  // The 1-channel HD encoder: HDMI in (the module has HDMI, SDI and CVBS/AV), 1080i50.
+  namespace O = HdEncoderOneChannel;
+  table.RegisterRecord(0x1105, SimRecordOf(O::AvLayout(), SdBytes(O::AvLayout(), {{"input", 0}, {"pictureFormat", 5},
+                                                                                  {"audioBitrate", 3}, {"profile", 1},
+                                                                                  {"level", 8}, {"volume", 20},
+                                                                                  {"inputMask", 0x0B}})));
+  {
+    WireRecord system(O::SystemLayout());
+    for (const auto& [name, value] : FieldValues{{"totalBitrate", 8000}, {"insertSdt", 1}, {"programNumber", 1},
+                                                 {"pmtPid", 0x100}, {"videoPid", 0x101}, {"audioPid", 0x102},
+                                                 {"pcrPid", 0x101}, {"tsId", 1}, {"networkId", 0x10},
+                                                 {"ipInsertPort", 5000}})
+      system.Set(*O::SystemLayout().FindField(name), value);
+    system.SetText("providerName", "Solmaran");
+    system.SetText("programName", "HD 1");
+    table.RegisterRecord(0x1105, SimRecordOf(O::SystemLayout(), {system.bytes().begin(), system.bytes().end()}));
+  }
   RegisterChannelPairs(table, 0x1808, false, 8);
   RegisterChannelPairs(table, 0x4208, false, 8);
   RegisterChannelPairs(table, 0x4203, false, 4);

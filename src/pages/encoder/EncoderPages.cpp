@@ -7,6 +7,8 @@
 #include "pages/encoder/CEncoderSystemView.h"
 #include "pages/encoder/CEncoderVideoView.h"
 #include "pages/encoder/Cencoder8.h"
+#include "pages/encoder/CencoderHDav.h"
+#include "pages/encoder/CencoderHDsystems.h"
 #include "pages/encoder/Cmagnum.h"
 #include "pages/encoder/encoderHD4in1_av.h"
 #include "pages/framework/PageRegistry.h"
@@ -21,4 +23,6 @@ void RegisterEncoderPages(PageRegistry& registry) {
   registry.Register("Cmagnum", MakePageFactory<Cmagnum>());
   registry.Register("encoderHD4in1_av", MakePageFactory<encoderHD4in1_av>());
   registry.Register("CEncoderASIView", MakePageFactory<CEncoderASIView>());
+  registry.Register("CencoderHDav", MakePageFactory<CencoderHDav>());
+  registry.Register("CencoderHDsystems", MakePageFactory<CencoderHDsystems>());
 }
