@@ -126,7 +126,8 @@ bool CEncoderASIView::AnswersStep(const ReplyView& reply) const {
 QTreeWidgetItem* CEncoderASIView::SelectedProgram(QTreeWidget* tree, QTreeWidgetItem* root) const {
   const auto items = tree->selectedItems();
   QTreeWidgetItem* item = items.isEmpty() ? tree->currentItem() : items.front();
-  return item && item->parent() == root ? item : nullptr;
+  // Program items only: "CA Info" sits under the input root too.
+  return item && item->parent() == root && item->data(0, kProgramRole).isValid() ? item : nullptr;
 }
 
 // ---- input analysis

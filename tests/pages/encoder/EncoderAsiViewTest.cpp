@@ -74,6 +74,13 @@ TEST(EncoderAsiView, AnalysisWalksTheInputAndSelectEditRemoveRoundTripThroughThe
                            "3 ASI Program 3", "Mpeg2 Video"})
     EXPECT_TRUE(input.contains(text)) << text;
 
+  // "CA Info" is not a program: "Select" on it sends nothing.
+  f.Choose(f.page->inputRoot()->child(0));
+  ASSERT_EQ(f.page->inputRoot()->child(0)->text(0), "CA Info");
+  from = f.Mark();
+  f.Press(V::kSelectButton);
+  EXPECT_TRUE(f.harness.SentFrom(from).empty());
+
   // Select program 1 into the output: listed with the output tree's stream names.
   f.Choose(f.page->ProgramItem(false, 1));
   from = f.Mark();
