@@ -28,6 +28,9 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "Cencoder8",
     "Cmagnum",
     "encoderHD4in1_av",
+    "CEncoderASIView",
+    "CencoderHDav",
+    "CencoderHDsystems",
     // receiver
     "CDVBSSystemView",
     "CDVBSMonitorView",

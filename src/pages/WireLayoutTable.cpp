@@ -1,6 +1,7 @@
 #include "wire/WireLayoutRegistry.h"
 #include "pages/encoder/EncoderOutputPayload.h"
 #include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/HdEncoderOneChannel.h"
 #include "pages/encoder/HdEncoderSettings.h"
 #include "pages/encoder/IpOutputRecord.h"
 #include "pages/encoder/MagnumBlocks.h"
@@ -103,6 +104,8 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &HdEncoderSettings::Layout(),
       &HdEncoderSettings::Kind3Layout(),
       &HdEncoderSettings::SdLayout(),
+      &HdEncoderOneChannel::AvLayout(),
+      &HdEncoderOneChannel::SystemLayout(),
       &IpOutputRecord::RecordsLayout(),
       &IpOutputRecord::CompactLayout(),
       &ProgramRecord::Layout(),

@@ -7,11 +7,14 @@
 
 #include "pages/encoder/EncoderOutputPayload.h"
 #include "pages/encoder/EncoderStatus.h"
+#include "pages/encoder/HdEncoderOneChannel.h"
 #include "pages/encoder/HdEncoderSettings.h"
 #include "pages/encoder/IpOutputRecord.h"
 #include "pages/encoder/MagnumBlocks.h"
 #include "pages/encoder/SdChannelRecords.h"
 #include "pages/encoder/SdEncoderBlocks.h"
+#include "pages/mux/MuxInputCaList.h"
+#include "pages/mux/ProgramRecord.h"
 #include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
@@ -385,6 +388,109 @@ void RegisterHdEncoder(SimBehaviourTable& table, std::uint16_t typeCode, HdModul
   });
 }
 
+// ---- The ASI input of the multi-channel encoders: three programs on input
+// channel 1, the first scrambled; the output selection lives in the settings
+// store (keyed by program index) as the multiplexers keep theirs.
+namespace A = ProgramRecord;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kAsiEncoders[] = {0x1102, 0x1808, 0x1303, 0x1115, 0x1815, 0x1855};
+constexpr unsigned kAsiPrograms = 3;
+constexpr std::uint16_t kAsiCaSystem = 0x0B00;
+constexpr std::uint16_t kAsiCaPid = 0x1F10;
+
+bool AsiProgram(unsigned k) { return k >= 1 && k <= kAsiPrograms; }
+
+// Program k: H.264 video and AC-3 audio on the first, MPEG-2 video and
+// MPEG-1 audio on the others.
+Bytes AsiRecord(unsigned k) {
+  WireRecord record(A::Layout());
+  record.SetText("inputName", "ASI Program " + std::to_string(k));
+  const std::uint32_t pmt = 0x200 + 0x10 * k;
+  for (const auto& [field, value] : {std::pair{&A::kInputServiceId, 200 + k}, {&A::kOutputServiceId, 200 + k},
+                                     {&A::kInputPmtPid, pmt}, {&A::kOutputPmtPid, pmt}, {&A::kInputPcrPid, pmt + 1},
+                                     {&A::kOutputPcrPid, pmt + 1}, {&A::kStreamCount, 2u}})
+    record.Set(*field, value);
+  const std::uint8_t types[] = {std::uint8_t(k == 1 ? 27 : 2), std::uint8_t(k == 1 ? 6 : 3)};
+  for (std::size_t s = 0; s < 2; ++s) {
+    record.SetElement(A::kStreams, s, A::kStreamType, types[s]);
+    record.SetElement(A::kStreams, s, A::kStreamInputPid, pmt + 1 + s);
+    record.SetElement(A::kStreams, s, A::kStreamOutputPid, pmt + 1 + s);
+  }
+  if (k == 1) {
+    record.Set(A::kCaCount, 1);
+    record.SetElement(A::kCaSystems, 0, A::kCaSystemFields[0], kAsiCaSystem);
+    record.SetElement(A::kInputCaPids, 0, A::kCaPidFields[0], kAsiCaPid);
+    record.SetElement(A::kOutputCaPids, 0, A::kCaPidFields[0], kAsiCaPid);
+  }
+  // The whole record: encoding would cut the counted arrays' tails.
+  return {record.bytes().begin(), record.bytes().end()};
+}
+
+std::optional<Bytes> AsiSelected(const SimDeviceState& state, unsigned k) {
+  auto stored = state.settings.Stored(A::kEditCommand, Bytes{std::uint8_t(k)});
+  if (!stored || stored->empty()) return std::nullopt;
+  return stored;
+}
+
+// [channel, index, count] and the record when there is one.
+void AsiProgramReply(std::uint8_t command, const SimRequest& in, SimReplies& out, const std::optional<Bytes>& record) {
+  Bytes reply{in.payload[0], in.payload[1], std::uint8_t(kAsiPrograms)};
+  if (record) reply.insert(reply.end(), record->begin(), record->end());
+  out.Reply(command, 1, 1, std::move(reply));
+}
+
+void RegisterAsiInput(SimBehaviourTable& table, std::uint16_t typeCode) {
+  table.Register(typeCode, A::kAnalyseCommand, [](SimDeviceState&, const SimRequest& in, SimReplies& out) {
+    if (!in.payload.empty()) out.Reply(A::kAnalyseCommand, 1, 1, {in.payload[0], std::uint8_t(kAsiPrograms), 0, 0});
+  });
+  table.Register(typeCode, A::kCaCommand, [](SimDeviceState&, const SimRequest& in, SimReplies& out) {
+    if (in.payload.empty()) return;
+    WireRecord list(MuxInputCaList::Layout());
+    list.Set(MuxInputCaList::kChannel, in.payload[0]);
+    list.Set(MuxInputCaList::kCount, 1);
+    list.SetElement(MuxInputCaList::kEntries, 0, MuxInputCaList::kEntryId, kAsiCaSystem);
+    list.SetElement(MuxInputCaList::kEntries, 0, MuxInputCaList::kEntryPid, kAsiCaPid);
+    out.Reply(A::kCaCommand, 1, 1, list.Encode());
+  });
+  table.Register(typeCode, A::kInputCommand, [](SimDeviceState&, const SimRequest& in, SimReplies& out) {
+    if (in.payload.size() < 2) return;
+    const unsigned k = in.payload[1];
+    AsiProgramReply(A::kInputCommand, in, out, AsiProgram(k) ? std::optional(AsiRecord(k)) : std::nullopt);
+  });
+  table.Register(typeCode, A::kOutputCommand, [](SimDeviceState& state, const SimRequest& in, SimReplies& out) {
+    if (in.payload.size() >= 2) AsiProgramReply(A::kOutputCommand, in, out, AsiSelected(state, in.payload[1]));
+  });
+  table.Register(typeCode, A::kSelectCommand, [](SimDeviceState& state, const SimRequest& in, SimReplies& out) {
+    if (in.payload.size() < 2) return;
+    const unsigned k = in.payload[1];
+    Bytes reply{in.payload[0], in.payload[1]};
+    if (AsiProgram(k)) {
+      Bytes record = AsiSelected(state, k).value_or(AsiRecord(k));
+      record[A::kOutputFlag.offset] = 1;
+      state.settings.Write(A::kEditCommand, Bytes{std::uint8_t(k)}, record);
+      reply.insert(reply.end(), record.begin(), record.end());
+    }
+    out.Reply(A::kSelectCommand, 1, 1, std::move(reply));
+  });
+  table.Register(typeCode, A::kEditCommand, [](SimDeviceState& state, const SimRequest& in, SimReplies& out) {
+    if (in.payload.size() < 2) return;
+    const unsigned k = in.payload[1];
+    // Only a whole record of a selected program is taken; it stays selected.
+    if (in.payload.size() >= 2 + A::kSize && AsiSelected(state, k)) {
+      Bytes record(in.payload.begin() + 2, in.payload.begin() + 2 + std::ptrdiff_t(A::kSize));
+      record[A::kOutputFlag.offset] = 1;
+      state.settings.Write(A::kEditCommand, Bytes{std::uint8_t(k)}, record);
+    }
+    out.Reply(A::kEditCommand, 1, 1, {in.payload[0], in.payload[1]});
+  });
+  table.Register(typeCode, A::kRemoveCommand, [](SimDeviceState& state, const SimRequest& in, SimReplies& out) {
+    if (in.payload.size() < 2) return;
+    state.settings.Write(A::kEditCommand, Bytes{in.payload[1]}, Bytes{});
+    out.Reply(A::kRemoveCommand, 1, 1, {in.payload[0], in.payload[1]});
+  });
+}
+
 }  // namespace
 
 void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
@@ -419,13 +525,31 @@ void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
   }
   RegisterSdBlocks(table, 0x1101, 0, 1);
   RegisterSdBlocks(table, 0x1102, B::kChannelParameter, 4);
-  // The 1-channel SD encoder has no output page: its status is the system page's alone.
-  table.Register(0x1101, S::kCommand, [](SimDeviceState&, const SimRequest&, SimReplies& out) {
-    WireRecord sd(B::StatusLayout());
-    sd.Set(B::kStatusBitrate, MovingBitrate());
-    sd.Set(B::kStatusLock, 1);
-    out.Reply(S::kCommand, 1, 1, sd.Encode());
-  });
+  // The 1-channel SD and HD encoders have no output page: their status is the bitrate and lock alone.
+  for (std::uint16_t typeCode : {0x1101, 0x1105})
+    table.Register(typeCode, S::kCommand, [](SimDeviceState&, const SimRequest&, SimReplies& out) {
+      WireRecord sd(B::StatusLayout());
+      sd.Set(B::kStatusBitrate, MovingBitrate());
+      sd.Set(B::kStatusLock, 1);
+      out.Reply(S::kCommand, 1, 1, sd.Encode());
+    });
+  // The 1-channel HD encoder: HDMI in (the module has HDMI, SDI and CVBS/AV), 1080i50.
+  namespace O = HdEncoderOneChannel;
+  table.RegisterRecord(0x1105, SimRecordOf(O::AvLayout(), SdBytes(O::AvLayout(), {{"input", 0}, {"pictureFormat", 5},
+                                                                                  {"audioBitrate", 3}, {"profile", 1},
+                                                                                  {"level", 8}, {"volume", 20},
+                                                                                  {"inputMask", 0x0B}})));
+  {
+    WireRecord system(O::SystemLayout());
+    for (const auto& [name, value] : FieldValues{{"totalBitrate", 8000}, {"insertSdt", 1}, {"programNumber", 1},
+                                                 {"pmtPid", 0x100}, {"videoPid", 0x101}, {"audioPid", 0x102},
+                                                 {"pcrPid", 0x101}, {"tsId", 1}, {"networkId", 0x10},
+                                                 {"ipInsertPort", 5000}})
+      system.Set(*O::SystemLayout().FindField(name), value);
+    system.SetText("providerName", "Solmaran");
+    system.SetText("programName", "HD 1");
+    table.RegisterRecord(0x1105, SimRecordOf(O::SystemLayout(), {system.bytes().begin(), system.bytes().end()}));
+  }
   RegisterChannelPairs(table, 0x1808, false, 8);
   RegisterChannelPairs(table, 0x4208, false, 8);
   RegisterChannelPairs(table, 0x4203, false, 4);
@@ -441,4 +565,5 @@ void RegisterSimEncoderBehaviours(SimBehaviourTable& table) {
   RegisterHdEncoder(table, 0x1855, {0, H::kH264Kind, 12, 0});
   RegisterHdEncoder(table, 0x4256, {0, H::kH264Kind, 8, 0});
   for (std::uint16_t typeCode : {0x4101, 0x4107, 0x4106}) RegisterHdEncoder(table, typeCode, {0, 0, 1, 0});
+  for (std::uint16_t typeCode : kAsiEncoders) RegisterAsiInput(table, typeCode);
 }

@@ -14,6 +14,7 @@
 #include "pages/mux/MuxInputCaList.h"
 #include "pages/mux/ProgramNameText.h"
 #include "pages/mux/ProgramRecord.h"
+#include "pages/mux/ProgramTreeItem.h"
 #include "pages/mux/TranscoderProgramRecord.h"
 #include "wire/WireFraming.h"
 #include "wire/WireRecord.h"
@@ -54,14 +55,6 @@ constexpr int kKindRole = Qt::UserRole;
 constexpr int kChannelRole = Qt::UserRole + 1;
 constexpr int kProgramRole = Qt::UserRole + 2;
 constexpr int kOutRole = Qt::UserRole + 3;
-
-QString Hex(std::uint32_t value) { return QStringLiteral("0x%1").arg(value, 0, 16); }
-
-QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
-  auto* item = new QTreeWidgetItem(parent);
-  item->setText(0, text);
-  return item;
-}
 
 }  // namespace
 
@@ -255,16 +248,7 @@ void CMuxChannelView::OnAnalysed(const ReplyView& reply) {
 void CMuxChannelView::OnCaList(const ReplyView& reply) {
   const auto list = WireRecord::Decode(MuxInputCaList::Layout(), reply.payload());
   if (!list || list->Get(MuxInputCaList::kChannel) != channel_) return EndChain();
-  if (const std::size_t entries = list->ElementCount(MuxInputCaList::kEntries); entries > 0) {
-    QTreeWidgetItem* info = Child(ChannelItem(0, channel_), QStringLiteral("CA Info"));
-    for (std::size_t i = 0; i < entries; ++i) {
-      QTreeWidgetItem* ca = Child(info, QStringLiteral("CA %1").arg(i + 1));
-      Child(ca, QStringLiteral("CA system ID:%1").arg(Hex(list->GetElement(MuxInputCaList::kEntries, i,
-                                                                             MuxInputCaList::kEntryId))));
-      Child(ca, QStringLiteral("CA PID:%1").arg(Hex(list->GetElement(MuxInputCaList::kEntries, i,
-                                                                      MuxInputCaList::kEntryPid))));
-    }
-  }
+  if (QTreeWidgetItem* channel = ChannelItem(0, channel_)) AddCaInfoItem(*channel, *list);
   program_ = 1;
   SendStep(Step::kInputProgram, P::kInputCommand, {std::uint8_t(channel_), 1});
 }
@@ -452,9 +436,6 @@ void CMuxChannelView::OnDeviceResponse(const ReplyView& reply) {
 void CMuxChannelView::ShowProgram(QTreeWidgetItem* channelItem, unsigned out, unsigned channel,
                                   unsigned programIndex, const WireRecord& record) {
   if (!channelItem) return;
-  const bool input = out == 0;
-  auto name = record.GetBytes(input ? P::kInputName : P::kOutputName);
-  if (!input && (name.empty() || name[0] == 0)) name = record.GetBytes(P::kInputName);
   auto* item = new QTreeWidgetItem;
   // Program items in index order.
   int at = 0;
@@ -463,29 +444,9 @@ void CMuxChannelView::ShowProgram(QTreeWidgetItem* channelItem, unsigned out, un
            channelItem->child(at)->data(0, kProgramRole).toUInt() > programIndex))
     ++at;
   channelItem->insertChild(at, item);
-  item->setText(0, QStringLiteral("%1 %2").arg(programIndex).arg(
-                       QString::fromStdString(ProgramNameText::Show(name, keepCodeType()))));
   item->setData(0, kKindRole, kProgramItem);
   item->setData(0, kChannelRole, channel);
   item->setData(0, kProgramRole, programIndex);
   item->setData(0, kOutRole, out);
-  Child(item, QStringLiteral("Service ID:%1").arg(record.Get(input ? P::kInputServiceId : P::kOutputServiceId)));
-  Child(item, QStringLiteral("PMT PID:%1").arg(Hex(record.Get(input ? P::kInputPmtPid : P::kOutputPmtPid))));
-  Child(item, QStringLiteral("PCR PID:%1").arg(Hex(record.Get(input ? P::kInputPcrPid : P::kOutputPcrPid))));
-  const std::size_t streams = record.ElementCount(P::kStreams);
-  for (std::size_t k = 0; k < streams; ++k) {
-    QTreeWidgetItem* stream =
-        Child(item, QString::fromLatin1(StreamTypeName(std::uint8_t(record.GetElement(P::kStreams, k, P::kStreamType)))));
-    Child(stream, QStringLiteral("PID:%1").arg(Hex(record.GetElement(
-                                                   P::kStreams, k, input ? P::kStreamInputPid : P::kStreamOutputPid))));
-  }
-  if (const std::size_t cas = record.ElementCount(P::kCaSystems); cas > 0) {
-    QTreeWidgetItem* caItem = Child(item, QStringLiteral("CA"));
-    for (std::size_t i = 0; i < cas; ++i) {
-      QTreeWidgetItem* ca = Child(caItem, QStringLiteral("CA %1").arg(i + 1));
-      Child(ca, QStringLiteral("CA system id: %1").arg(Hex(record.GetElement(P::kCaSystems, i, P::kCaSystemFields[0]))));
-      Child(ca, QStringLiteral("CA PID: %1").arg(Hex(record.GetElement(input ? P::kInputCaPids : P::kOutputCaPids, i,
-                                                                       P::kCaPidFields[0]))));
-    }
-  }
+  FillProgramItem(*item, programIndex, record, {.input = out == 0, .keepCodeType = keepCodeType()});
 }

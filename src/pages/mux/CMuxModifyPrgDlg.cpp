@@ -18,6 +18,13 @@ CMuxModifyPrgDlg::CMuxModifyPrgDlg(WireRecord& record, Options options, Prompter
   serviceId_ = new QLineEdit(QString::fromStdString(edit_.serviceId), this);
   form->addRow(QStringLiteral("Program Name:"), name_);
   form->addRow(QStringLiteral("Service ID:"), serviceId_);
+  if (options_.pmtPcrPids) {
+    edit_.editPids = true;
+    pmtPid_ = new QLineEdit(QString::fromStdString(edit_.pmtPid), this);
+    pcrPid_ = new QLineEdit(QString::fromStdString(edit_.pcrPid), this);
+    form->addRow(QStringLiteral("PMT PID:0x"), pmtPid_);
+    form->addRow(QStringLiteral("PCR PID:0x"), pcrPid_);
+  }
 
   caList_ = new QComboBox(this);
   for (const auto& ca : edit_.cas) caList_->addItem(QString::number(ca.systemId, 16));
@@ -92,6 +99,8 @@ MuxProgramEdit CMuxModifyPrgDlg::CurrentEdit() {
   StoreShown();
   edit_.name = name_->text().toStdString();
   edit_.serviceId = serviceId_->text().trimmed().toStdString();
+  if (pmtPid_) edit_.pmtPid = pmtPid_->text().trimmed().toStdString();
+  if (pcrPid_) edit_.pcrPid = pcrPid_->text().trimmed().toStdString();
   if (ipIndex_ && ipIndex_->currentIndex() >= 0) edit_.ipIndex = unsigned(ipIndex_->currentIndex());
   return edit_;
 }

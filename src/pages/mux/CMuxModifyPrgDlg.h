@@ -23,6 +23,7 @@ class CMuxModifyPrgDlg : public QDialog {
   struct Options {
     bool keepCodeType = false;
     unsigned ipIndexLimit = 0;  // 0: no "IP Output Index:"; else 64 or 128
+    bool pmtPcrPids = false;    // "PMT PID:0x" and "PCR PID:0x" edited too
     // Label of stream `number` (1-based) in the element list; empty: "%d:%s"
     // with the stream type's name.
     std::function<QString(int number, std::uint8_t type)> streamLabel;
@@ -34,6 +35,8 @@ class CMuxModifyPrgDlg : public QDialog {
   MuxProgramEdit CurrentEdit();
   QLineEdit* nameEdit() const { return name_; }
   QLineEdit* serviceIdEdit() const { return serviceId_; }
+  QLineEdit* pmtPidEdit() const { return pmtPid_; }
+  QLineEdit* pcrPidEdit() const { return pcrPid_; }
   QComboBox* caCombo() const { return caList_; }
   QLineEdit* caPidEdit() const { return caPid_; }
   QComboBox* elementCombo() const { return elements_; }
@@ -55,6 +58,8 @@ class CMuxModifyPrgDlg : public QDialog {
   int shownElement_ = -1;
   QLineEdit* name_ = nullptr;
   QLineEdit* serviceId_ = nullptr;
+  QLineEdit* pmtPid_ = nullptr;
+  QLineEdit* pcrPid_ = nullptr;
   QComboBox* caList_ = nullptr;
   QLineEdit* caPid_ = nullptr;
   QComboBox* elements_ = nullptr;

@@ -27,6 +27,8 @@ MuxProgramEdit MuxProgramEdit::FromRecord(const WireRecord& record, bool keepCod
   if (name.empty() || name[0] == 0) name = record.GetBytes(P::kInputName);
   edit.name = ProgramNameText::Show(name, keepCodeType);
   edit.serviceId = std::to_string(record.Get(P::kOutputServiceId));
+  edit.pmtPid = Hex(record.Get(P::kOutputPmtPid));
+  edit.pcrPid = Hex(record.Get(P::kOutputPcrPid));
   const std::size_t cas = std::min(record.ElementCount(P::kCaSystems), P::kMaxCa);
   for (std::size_t i = 0; i < cas; ++i)
     edit.cas.push_back({std::uint16_t(record.GetElement(P::kCaSystems, i, P::kCaSystemFields[0])),
@@ -53,6 +55,10 @@ FieldResult MuxProgramEdit::Apply(WireRecord& record, bool keepCodeType, unsigne
   std::copy(bytes->begin(), bytes->end(), field.begin());
   if (auto r = out.SetBytes(P::kOutputName, field); !r) return r;
   if (auto r = ApplyFieldEntry(out, P::kOutputServiceId, serviceId); !r) return r;
+  if (editPids) {
+    if (auto r = ApplyFieldEntry(out, P::kOutputPmtPid, pmtPid); !r) return r;
+    if (auto r = ApplyFieldEntry(out, P::kOutputPcrPid, pcrPid); !r) return r;
+  }
 
   const std::size_t cas = std::min(out.ElementCount(P::kCaSystems), this->cas.size());
   for (std::size_t i = 0; i < cas; ++i) {

@@ -26,6 +26,10 @@ struct MuxProgramEdit {
   std::vector<Ca> cas;          // at most 4
   std::vector<Stream> streams;  // at most 31
   unsigned ipIndex = 0;         // 0: "Disable"
+  // Output PMT and PCR PIDs (hexadecimal, as typed): written only when
+  // `editPids` is set; else they go back as read.
+  bool editPids = false;
+  std::string pmtPid, pcrPid;
 
   // From a ProgramRecord (or a record that starts with one). The output name
   // shows the input name while it is empty, as the trees do.
