@@ -13,6 +13,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CmuxQAM",
     "Cdtmb4",
     "Cqam4",
+    "Cqam16",
     "Ctuner2qam",
     // mux
     "CMuxChannelView",

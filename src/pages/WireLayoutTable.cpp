@@ -12,6 +12,7 @@
 #include "pages/modulator/MultiQamStatus.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/Qam16ModulatorSettings.h"
+#include "pages/modulator/Qam16Multiplex.h"
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
@@ -62,6 +63,8 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &MultiQamSettings::Layout(),
       &MultiDvbtSettings::Layout(),
       &Qam16ModulatorSettings::Layout(),
+      &Qam16Multiplex::CaReplyLayout(),
+      &Qam16Multiplex::ProgramLayout(),
       &SingleCarrierSettings::DtmbLayout(),
       &SingleCarrierSettings::DvbtLayout(),
       &SingleCarrierSettings::Dvbt2Layout(),
