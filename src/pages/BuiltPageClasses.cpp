@@ -37,6 +37,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRD_INPUT",
     "CIRD_CAM_decoder",
     "CCAMIRDView",
+    "Ccam_ird_mux",
     "Cdecoder4",
     "Ccam4ird_monitors",
     "Ccam4ird_decrypt",

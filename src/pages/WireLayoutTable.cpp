@@ -23,6 +23,7 @@
 #include "pages/mux/ProgramRecord.h"
 #include "pages/mux/TranscoderProgramRecord.h"
 #include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiMuxEcm.h"
 #include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/CiDecoder.h"
 #include "pages/receiver/CiProgramRecord.h"
@@ -143,6 +144,8 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &CiProgramRecord::Layout(),
       &CiAnalysis::OutputLayout(),
       &CiAnalysis::ProgramLayout(),
+      &CiAnalysis::MuxProgramLayout(),
+      &CiMuxEcm::Layout(),
       &MuxOutputSettings::Layout(),
       &MuxOutputSettingsAB::Layout(),
       &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[0]),
