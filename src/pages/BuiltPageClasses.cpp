@@ -13,6 +13,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CmuxQAM",
     "Cdtmb4",
     "Cqam4",
+    "Cqam16",
     "Ctuner2qam",
     // mux
     "CMuxChannelView",
@@ -39,6 +40,7 @@ constexpr std::string_view kBuiltPageClasses[] = {
     "CCAMIRD_INPUT",
     "CIRD_CAM_decoder",
     "CCAMIRDView",
+    "Ccam_ird_mux",
     "Cdecoder4",
     "Ccam4ird_monitors",
     "Ccam4ird_decrypt",

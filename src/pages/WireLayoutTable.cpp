@@ -13,6 +13,7 @@
 #include "pages/modulator/MultiQamStatus.h"
 #include "pages/modulator/MuxQamPayload.h"
 #include "pages/modulator/Qam16ModulatorSettings.h"
+#include "pages/modulator/Qam16Multiplex.h"
 #include "pages/modulator/Qam16Status.h"
 #include "pages/modulator/QamModulatorBlock.h"
 #include "pages/modulator/QamPagePayload.h"
@@ -23,6 +24,7 @@
 #include "pages/mux/ProgramRecord.h"
 #include "pages/mux/TranscoderProgramRecord.h"
 #include "pages/receiver/CiAnalysis.h"
+#include "pages/receiver/CiMuxEcm.h"
 #include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/CiDecoder.h"
 #include "pages/receiver/CiProgramRecord.h"
@@ -65,6 +67,8 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &MultiQamSettings::Layout(),
       &MultiDvbtSettings::Layout(),
       &Qam16ModulatorSettings::Layout(),
+      &Qam16Multiplex::CaReplyLayout(),
+      &Qam16Multiplex::ProgramLayout(),
       &SingleCarrierSettings::DtmbLayout(),
       &SingleCarrierSettings::DvbtLayout(),
       &SingleCarrierSettings::Dvbt2Layout(),
@@ -145,6 +149,8 @@ std::span<const WireLayout* const> AllWireLayouts() {
       &CiProgramRecord::Layout(),
       &CiAnalysis::OutputLayout(),
       &CiAnalysis::ProgramLayout(),
+      &CiAnalysis::MuxProgramLayout(),
+      &CiMuxEcm::Layout(),
       &MuxOutputSettings::Layout(),
       &MuxOutputSettingsAB::Layout(),
       &MuxOutputSettingsMulti::LayoutFor(MuxOutputSettingsMulti::kVariants[0]),

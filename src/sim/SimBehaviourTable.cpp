@@ -42,6 +42,11 @@ void SimBehaviourTable::RegisterRead(std::uint16_t typeCode, const WireLayout& l
   byLayout_[Key(typeCode, layout.readCommand)].push_back({&layout, std::move(handler)});
 }
 
+void SimBehaviourTable::RegisterForm(std::uint16_t typeCode, std::uint8_t command, SimRequestMatch matches,
+                                     SimCommandHandler handler) {
+  byForm_[Key(typeCode, command)].push_back({std::move(matches), std::move(handler)});
+}
+
 void SimBehaviourTable::RegisterRecord(std::uint16_t typeCode, SimRecord record) {
   auto read = [record](SimDeviceState& state, const SimRequest&, SimReplies& out) {
     out.Reply(record.readCode, record.replySegment, 1, SimRecordReply(state, record));
@@ -79,6 +84,9 @@ std::span<const SimRecord> SimBehaviourTable::Records(std::uint16_t typeCode) co
 
 const SimCommandHandler* SimBehaviourTable::Find(std::uint16_t typeCode, std::uint8_t command,
                                                  std::span<const std::uint8_t> payload) const {
+  if (const auto forms = byForm_.find(Key(typeCode, command)); forms != byForm_.end())
+    for (const auto& form : forms->second)
+      if (form.matches(payload)) return &form.handler;
   const auto records = byRequest_.find(Key(typeCode, command));
   if (records != byRequest_.end())
     for (const auto& read : records->second)

@@ -14,8 +14,11 @@
 struct WireLayout;
 
 using SimCommandHandler = std::function<void(SimDeviceState&, const SimRequest&, SimReplies&)>;
+using SimRequestMatch = std::function<bool(std::span<const std::uint8_t> payload)>;
 
 // Which behaviour answers a request:
+//  0. one registered for the type, the command and a form of request it
+//     accepts (two pages of one type that speak a command in their own forms);
 //  1. a read registered for the device's type, the command and the exact
 //     request bytes the read carries (a record's read);
 //  2. a read registered for the type and a layout whose request bytes the
@@ -37,6 +40,7 @@ class SimBehaviourTable {
                     SimCommandHandler handler);
   void RegisterRead(std::uint16_t typeCode, const WireLayout& layout, SimCommandHandler handler);
   void SetFallback(SimCommandHandler handler) { fallback_ = std::move(handler); }
+  void RegisterForm(std::uint16_t typeCode, std::uint8_t command, SimRequestMatch matches, SimCommandHandler handler);
 
   // Registers the record and the handlers that read and write it. A family
   // that answers a record's read in its own way registers that handler after.
@@ -53,6 +57,10 @@ class SimBehaviourTable {
     std::vector<std::uint8_t> request;
     SimCommandHandler handler;
   };
+  struct FormHandler {
+    SimRequestMatch matches;
+    SimCommandHandler handler;
+  };
   struct LayoutRead {
     const WireLayout* layout;
     SimCommandHandler handler;
@@ -61,6 +69,7 @@ class SimBehaviourTable {
 
   std::unordered_map<std::uint32_t, std::vector<RequestRead>> byRequest_;
   std::unordered_map<std::uint32_t, std::vector<LayoutRead>> byLayout_;
+  std::unordered_map<std::uint32_t, std::vector<FormHandler>> byForm_;
   std::unordered_map<std::uint32_t, SimCommandHandler> byTypeAndCommand_;
   std::array<SimCommandHandler, 256> byCommand_{};
   SimCommandHandler fallback_;

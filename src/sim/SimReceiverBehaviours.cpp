@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "pages/receiver/CiAnalysis.h"
 #include "pages/receiver/CiChannelPrograms.h"
 #include "pages/receiver/CiDecoder.h"
+#include "pages/receiver/CiMuxEcm.h"
 #include "pages/receiver/CiSource.h"
 #include "pages/receiver/DvbsMonitorStatus.h"
 #include "pages/receiver/GatewayMonitorStatus.h"
@@ -373,11 +376,24 @@ std::vector<std::uint8_t> ProgramRecord(std::size_t index) {
   return r;
 }
 
-void RegisterCiPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
-  table.Register(typeCode, A::kProbe, [](SimDeviceState&, const SimRequest& request, SimReplies& out) {
+// The output parameters last written: inside 0x22, or alone with 0x34 where the form writes them apart.
+std::optional<std::vector<std::uint8_t>> StoredOutput(const A::Form& form, const SimDeviceState& state,
+                                                      std::span<const std::uint8_t> source) {
+  const auto stored = state.settings.Stored(form.separateOutput ? A::kMuxOutput : A::kOperate, source);
+  if (!stored || stored->size() < A::kOutputSize) return std::nullopt;
+  return std::vector<std::uint8_t>(stored->end() - std::ptrdiff_t(A::kOutputSize), stored->end());
+}
+
+void RegisterCiPrograms(SimBehaviourTable& table, std::uint16_t typeCode, const A::Form& form) {
+  const auto probe = [](SimDeviceState&, const SimRequest& request, SimReplies& out) {
     if (request.payload.empty()) return;
     out.Reply(A::kProbe, 1, 1, {request.payload[0], SourceState(request.payload[0])});
-  });
+  };
+  // The multiplexing receiver's PSI page parses with a one-byte 0x20: that one is not the analysis's.
+  if (form.separateOutput)
+    table.RegisterForm(typeCode, A::kProbe, [](std::span<const std::uint8_t> p) { return p.size() == 3; }, probe);
+  else
+    table.Register(typeCode, A::kProbe, probe);
   table.Register(typeCode, A::kCat, [](SimDeviceState&, const SimRequest& request, SimReplies& out) {
     if (request.payload.empty()) return;
     const bool input = SourceState(request.payload[0]) == 1;
@@ -385,13 +401,10 @@ void RegisterCiPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
     if (input) p.insert(p.end(), {0x00, 0x0B, 0xF0, 0x1F});  // 0B00 / 1FF0
     out.Reply(A::kCat, 1, 1, std::move(p));
   });
-  table.RegisterRead(typeCode, A::OutputLayout(), [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-    if (auto stored = state.settings.Stored(A::kOperate, request.payload)) {
-      const auto& s = *stored;
-      if (s.size() >= A::kOutputSize) {
-        out.Reply(A::kOutput, 1, 1, std::vector<std::uint8_t>(s.end() - std::ptrdiff_t(A::kOutputSize), s.end()));
-        return;
-      }
+  table.RegisterRead(typeCode, A::OutputLayout(), [form](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (auto stored = StoredOutput(form, state, request.payload)) {
+      out.Reply(A::kOutput, 1, 1, std::move(*stored));
+      return;
     }
     std::vector<std::uint8_t> p(A::kOutputSize, 0);
     p[0] = 0x01;  // TS ID 1, network 1, port 5000, 38.000 Mbit/s
@@ -402,13 +415,14 @@ void RegisterCiPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
     for (int i = 0; i < 4; ++i) p[6 + std::size_t(i)] = std::uint8_t(kbps >> (8 * i));
     out.Reply(A::kOutput, 1, 1, std::move(p));
   });
-  table.RegisterRead(typeCode, A::ProgramLayout(), [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  table.RegisterRead(typeCode, A::ProgramLayout(), [form](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
     const std::uint8_t source = request.payload[0], index = request.payload[1];
     if (SourceState(source) != 1 || index < 1 || index > kSimPrograms) {
       out.Reply(A::kProgram, 1, 1, {source, index, 0});
       return;
     }
     std::vector<std::uint8_t> record = ProgramRecord(index);
+    record.resize(form.recordSize);  // the shorter form keeps every named field
     const std::uint8_t key[] = {source, index};
     if (auto stored = state.settings.Stored(A::kServiceId, key)) record = *stored;
     if (auto ops = state.settings.Stored(A::kOperate, std::span(key, 1)); ops && ops->size() >= 2u + index)
@@ -423,16 +437,29 @@ void RegisterCiPrograms(SimBehaviourTable& table, std::uint16_t typeCode) {
     state.settings.Write(A::kOperate, source, request.payload);
     out.Reply(A::kOperate, 1, 1, {});
   });
-  table.Register(typeCode, A::kServiceId, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  table.Register(typeCode, A::kServiceId, [form](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
     const auto& p = request.payload;
-    if (p.size() != 2 + CiProgramRecord::kSize) return;
+    if (p.size() != 2 + form.recordSize) return;
     const std::uint8_t key[] = {2, p[1]};
     state.settings.Write(A::kServiceId, key, p.subspan(2));
     out.Reply(A::kServiceId, 1, 1, {});
   });
-  table.Register(typeCode, A::kChooseSource, [](SimDeviceState&, const SimRequest& request, SimReplies& out) {
+  const std::uint8_t choose = form.chooseSource;
+  table.Register(typeCode, choose, [choose](SimDeviceState&, const SimRequest& request, SimReplies& out) {
     if (request.payload.empty()) return;
-    out.Reply(A::kChooseSource, 1, 1, {request.payload[0], std::uint8_t(SourceState(request.payload[0]) == 255 ? 0 : 1)});
+    out.Reply(choose, 1, 1, {request.payload[0], std::uint8_t(SourceState(request.payload[0]) == 255 ? 0 : 1)});
+  });
+  if (!form.separateOutput) return;
+  table.Register(typeCode, A::kMuxOutput, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (request.payload.size() != A::kOutputSize) return;
+    const std::uint8_t source[] = {2};
+    state.settings.Write(A::kMuxOutput, source, request.payload);
+    out.Reply(A::kMuxOutput, 1, 1, {});
+  });
+  table.Register(typeCode, CiMuxEcm::kWriteCommand, [](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+    if (request.payload.size() != CiMuxEcm::kSize) return;
+    state.settings.Write(CiMuxEcm::kWriteCommand, request.payload);
+    out.Reply(CiMuxEcm::kWriteCommand, 1, 1, {});
   });
 }
 
@@ -476,7 +503,8 @@ void RegisterSimReceiverBehaviours(SimBehaviourTable& table) {
   table.RegisterRead(0x5106, CiDecoder::Layout(), [settings](SimDeviceState& state, const SimRequest&, SimReplies& out) {
     AnswerDecoderRead(settings, state, out);
   });
-  RegisterCiPrograms(table, 0x5106);
+  RegisterCiPrograms(table, 0x5106, A::Form{});
+  RegisterCiPrograms(table, 0x5176, A::kMuxForm);
   RegisterFourChannelDecoder(table, 0x5304, decoder);
   RegisterChannelSources(table, 0x5217, false);
   RegisterChannelPrograms(table, 0x5217);

@@ -11,6 +11,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimLinkBehaviours,
     RegisterSimTransferBehaviours,
     RegisterSimModulatorBehaviours,
+    RegisterSimQam16Behaviours,
     RegisterSimEncoderBehaviours,
     // The PSI editor's "Parse" and the multiplex page's input analysis are
     // one command (0x20) on the multiplexers: the multiplex behaviour, which

@@ -9,6 +9,7 @@ void RegisterSimLinkBehaviours(SimBehaviourTable& table);      // poll, version,
 void RegisterSimTransferBehaviours(SimBehaviourTable& table);  // configuration export, erase, import
 void RegisterSimSettingsStore(SimBehaviourTable& table);       // page commands: write stores, read returns
 void RegisterSimModulatorBehaviours(SimBehaviourTable& table);  // QAM, QPSK and multiplexing QAM modulator settings
+void RegisterSimQam16Behaviours(SimBehaviourTable& table);      // 16-channel IP QAM multiplex: inputs, programs, channels
 void RegisterSimEncoderBehaviours(SimBehaviourTable& table);    // encoder output parameters and status
 void RegisterSimMuxBehaviours(SimBehaviourTable& table);  // multiplexer programs, output selection, PID tables
 void RegisterSimReceiverBehaviours(SimBehaviourTable& table);   // tuner inputs and signal monitors

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "SimManagerSocket.h"
+#include "pages/modulator/Qam16Multiplex.h"
+#include "pages/scrambler/SasQam16ProgramRecord.h"
+#include "wire/WireRecord.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/SimStandardBehaviours.h"
 #include "wire/WireFrameRecord.h"
@@ -154,6 +157,44 @@ TEST(SimLayoutRecords, ReadsAreKeyedByLayoutAndRequestAndFramedAsTheLayoutSays) 
   EXPECT_EQ(ask(kLevelRead, {1, 0xAA}).at(0).payload, (Bytes{1, 7, 0x5A}));
   state.settings.ResetToDefaults();
   EXPECT_EQ(ask(kLevelRead, {2, 0xAA}).at(0).payload, (Bytes{2, 7, 0x5A}));
+}
+
+// Two tabs of the 16-channel IP QAM modulator speak 0x21 and 0x23: the
+// multiplex tab's behaviour answers its own form, byte 7 = 1 goes to the
+// scrambler tab's, whichever way that one is registered.
+TEST(SimRequestForms, TabsSharingACodeAreToldApartByTheirRequests) {
+  namespace M = Qam16Multiplex;
+  constexpr std::uint16_t kType = 0x4153;
+  SimBehaviourTable table = StandardSimBehaviours();
+  for (std::uint8_t code : {M::kReadCommand, M::kEditCommand})
+    table.Register(kType, code, [code](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(code, 1, 1, {0xEE}); });
+  SimDeviceConfig config;
+  config.typeCode = kType;
+  SimDeviceState state(config);
+  auto ask = [&](std::uint8_t command, const Bytes& payload) {
+    SimReplies out;
+    if (const SimCommandHandler* handler = table.Find(kType, command, payload))
+      (*handler)(state, SimRequest{{kType, 1, 1, command, std::uint16_t(payload.size())}, payload}, out);
+    return out.replies().empty() ? Bytes{} : out.replies()[0].payload;
+  };
+
+  Bytes read = M::ReadRequest(2, 1);
+  const Bytes program = ask(M::kReadCommand, read);
+  ASSERT_EQ(program.size(), M::kProgramReplySize);
+  EXPECT_EQ(program[11], 3) << "input 3 carries three programs";
+  read[M::kFormByte] = M::kScramblerForm;
+  EXPECT_EQ(ask(M::kReadCommand, read), Bytes{0xEE});
+
+  Bytes record(program.begin() + M::kRecordOffset, program.end());
+  record[10] = 'X';
+  WireRecord edited = *WireRecord::Decode(SasQam16ProgramRecord::Layout(), record);
+  Bytes edit = M::EditRequest(2, 1, edited);
+  edit[M::kFormByte] = M::kScramblerForm;
+  EXPECT_EQ(ask(M::kEditCommand, edit), Bytes{0xEE});
+  EXPECT_EQ(ask(M::kReadCommand, M::ReadRequest(2, 1)), program) << "the scrambler's write is not this tab's";
+  edit[M::kFormByte] = 0;
+  EXPECT_EQ(ask(M::kEditCommand, edit).size(), 12u);
+  EXPECT_EQ(ask(M::kReadCommand, M::ReadRequest(2, 1))[M::kRecordOffset + 10], 'X');
 }
 
 }  // namespace

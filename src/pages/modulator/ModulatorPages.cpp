@@ -6,6 +6,7 @@
 #include "pages/modulator/CmuxQAM.h"
 #include "pages/modulator/Cdtmb4.h"
 #include "pages/modulator/Cqam4.h"
+#include "pages/modulator/Cqam16.h"
 #include "pages/modulator/Ctuner2qam.h"
 
 void RegisterModulatorPages(PageRegistry& registry) {
@@ -15,4 +16,5 @@ void RegisterModulatorPages(PageRegistry& registry) {
   registry.Register("Cdtmb4", MakePageFactory<Cdtmb4>());
   registry.Register("Ctuner2qam", MakePageFactory<Ctuner2qam>());
   registry.Register("Cqam4", MakePageFactory<Cqam4>());
+  registry.Register("Cqam16", MakePageFactory<Cqam16>());
 }

@@ -16,12 +16,11 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-Cmux_modify_prginfo::Cmux_modify_prginfo(const WireRecord& record, std::size_t base, const QStringList& casTexts,
+Cmux_modify_prginfo::Cmux_modify_prginfo(const WireRecord& record, const QStringList& casTexts,
                                          std::function<void(const QString&)> tell, QWidget* parent)
     : QDialog(parent),
       record_(record),
-      base_(base),
-      shown_(MuxProgramInfoEdit::Read(record, base)),
+      shown_(MuxProgramInfoEdit::Read(record)),
       tell_(std::move(tell)),
       name_(new QLineEdit(Q(shown_.outputName), this)),
       serviceId_(new QLineEdit(Q(shown_.serviceId), this)),
@@ -77,7 +76,7 @@ MuxProgramInfoForm Cmux_modify_prginfo::ReadForm() const {
 void Cmux_modify_prginfo::accept() {
   const MuxProgramInfoForm form = ReadForm();
   WireRecord edited = record_;
-  if (auto r = MuxProgramInfoEdit::Apply(edited, base_, form); !r) {
+  if (auto r = MuxProgramInfoEdit::Apply(edited, form); !r) {
     if (tell_) tell_(Q(r.message));
     return;
   }

@@ -18,7 +18,7 @@ class Cmux_modify_prginfo : public QDialog {
   Q_OBJECT
 
  public:
-  Cmux_modify_prginfo(const WireRecord& record, std::size_t base, const QStringList& casTexts,
+  Cmux_modify_prginfo(const WireRecord& record, const QStringList& casTexts,
                       std::function<void(const QString&)> tell, QWidget* parent = nullptr);
 
   // The record with the dialog's values, once accepted.
@@ -40,7 +40,6 @@ class Cmux_modify_prginfo : public QDialog {
   MuxProgramInfoForm ReadForm() const;
 
   WireRecord record_;
-  std::size_t base_;
   MuxProgramInfoForm shown_;
   std::function<void(const QString&)> tell_;
   QString changes_;

@@ -66,7 +66,7 @@ QString ShownText(const WireRecord& record, std::string_view field) {
 
 QString NameOf(const WireRecord& record, bool output) {
   // The name bytes through the DVB text rules, in the program edit's one place.
-  if (output) return QString::fromStdString(MuxProgramInfoEdit::ShownName(record, 0));
+  if (output) return QString::fromStdString(MuxProgramInfoEdit::ShownName(record));
   return ShownText(record, "inputName");
 }
 
@@ -365,7 +365,7 @@ void Cmuxip::Edit() {
     for (std::size_t c = 0; c < caBlock_->ElementCount(array); ++c)
       cas << QStringLiteral("CAS %1").arg(c + 1);
   }
-  dialog_ = new Cmux_modify_prginfo(*program(s.input, s.program), 0, cas,
+  dialog_ = new Cmux_modify_prginfo(*program(s.input, s.program), cas,
                                     [this](const QString& text) { ShowMessage(text); }, this);
   dialog_->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog_, &QDialog::finished, this, [this, s](int result) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "pages/scrambler/SasProgramFields.h"
 #include "wire/DvbText.h"
 #include "wire/FieldEntry.h"
 #include "wire/WireRecord.h"
@@ -11,24 +10,14 @@ namespace MuxProgramInfoEdit {
 
 namespace {
 
-namespace F = SasProgramFields;
-
-// kCommon by name, `base` bytes further on.
-WireField Field(std::string_view name, std::size_t base) {
-  for (const WireField& f : F::kCommon)
-    if (f.name == name) {
-      WireField out = f;
-      out.offset += base;
-      return out;
-    }
-  return {};
+// A field of the record's own layout, by name; a record without it reads
+// nothing there (an empty field, which the record refuses to change).
+WireField Field(const WireRecord& record, std::string_view name) {
+  const WireField* f = record.layout().FindField(name);
+  return f ? *f : WireField{.name = name, .width = 0};
 }
 
-WireField StreamField(std::size_t index, std::size_t fieldIndex, std::size_t base) {
-  WireField out = F::kStreamFields[fieldIndex];
-  out.offset += base + F::kStreamsOffset + index * F::kStreamStride;
-  return out;
-}
+const WireRecordArray* Streams(const WireRecord& record) { return record.layout().FindArray("streams"); }
 
 std::string Hex(std::uint32_t value, const char* format = "%x") {
   char text[16];
@@ -36,21 +25,23 @@ std::string Hex(std::uint32_t value, const char* format = "%x") {
   return text;
 }
 
-std::string NameAt(const WireRecord& record, std::string_view name, std::size_t base) {
-  const auto bytes = record.GetBytes(Field(name, base));
+std::string NameAt(const WireRecord& record, std::string_view name) {
+  const auto bytes = record.GetBytes(Field(record, name));
   std::string gbk;
   DecodeDvbText(bytes, TrimmedLength(bytes.data(), bytes.size()), gbk);
   return GbkToUtf8(gbk);
 }
 
-// Streams present: the record's count bounded by the 31 the record holds
-// and by the record's own size.
-std::size_t StreamCount(const WireRecord& record, std::size_t base) {
-  std::size_t count = record.Get(Field("streamCount", base));
-  if (count > F::kMaxStreams) count = F::kMaxStreams;
-  while (count > 0 && StreamField(count - 1, 2, base).end() > record.bytes().size()) --count;
-  return count;
+// Streams present: the record's count bounded by the array's storage and
+// by the bytes received.
+std::size_t StreamCount(const WireRecord& record) {
+  const WireRecordArray* streams = Streams(record);
+  return streams ? record.ElementCount(*streams) : 0;
 }
+
+// The stream fields as the record's array declares them.
+const WireField& StreamType(const WireRecord& record) { return Streams(record)->fields[0]; }
+const WireField& StreamPid(const WireRecord& record) { return Streams(record)->fields[2]; }
 
 const char* const kEcmNames[] = {"ecmPid1", "ecmPid2", "ecmPid3", "ecmPid4"};
 constexpr std::uint32_t kSelectorShownBit = 0x80;
@@ -66,30 +57,31 @@ std::size_t CharacterCount(std::string_view utf8) {
 
 }  // namespace
 
-std::string ShownName(const WireRecord& record, std::size_t base) {
-  std::string name = NameAt(record, "outputName", base);
-  return name.empty() ? NameAt(record, "inputName", base) : name;
+std::string ShownName(const WireRecord& record) {
+  std::string name = NameAt(record, "outputName");
+  return name.empty() ? NameAt(record, "inputName") : name;
 }
 
-MuxProgramInfoForm Read(const WireRecord& record, std::size_t base) {
+MuxProgramInfoForm Read(const WireRecord& record) {
   MuxProgramInfoForm form;
-  form.outputName = NameAt(record, "outputName", base);
-  form.serviceId = Hex(record.Get(Field("outputServiceId", base)), "%04X");
-  form.pmtPid = Hex(record.Get(Field("outputPmtPid", base)));
-  form.pcrPid = Hex(record.Get(Field("outputPcrPid", base)));
-  for (std::size_t i = 0, n = StreamCount(record, base); i < n; ++i)
-    form.streams.push_back({std::uint8_t(record.Get(StreamField(i, 0, base))), Hex(record.Get(StreamField(i, 2, base)))});
-  for (std::size_t c = 0; c < 4; ++c) form.ecmPids[c] = Hex(record.Get(Field(kEcmNames[c], base)));
-  form.hasSelector = record.Get(Field("selectorMarker", base)) == kSelectorMarker;
+  form.outputName = NameAt(record, "outputName");
+  form.serviceId = Hex(record.Get(Field(record, "outputServiceId")), "%04X");
+  form.pmtPid = Hex(record.Get(Field(record, "outputPmtPid")));
+  form.pcrPid = Hex(record.Get(Field(record, "outputPcrPid")));
+  for (std::size_t i = 0, n = StreamCount(record); i < n; ++i)
+    form.streams.push_back({std::uint8_t(record.GetElement(*Streams(record), i, StreamType(record))),
+                            Hex(record.GetElement(*Streams(record), i, StreamPid(record)))});
+  for (std::size_t c = 0; c < 4; ++c) form.ecmPids[c] = Hex(record.Get(Field(record, kEcmNames[c])));
+  form.hasSelector = record.Get(Field(record, "selectorMarker")) == kSelectorMarker;
   if (form.hasSelector)
-    form.selector = Hex((record.Get(Field("outputSelector", base)) & kSelectorBits) | kSelectorShownBit);
+    form.selector = Hex((record.Get(Field(record, "outputSelector")) & kSelectorBits) | kSelectorShownBit);
   return form;
 }
 
-FieldResult Apply(WireRecord& record, std::size_t base, const MuxProgramInfoForm& form) {
+FieldResult Apply(WireRecord& record, const MuxProgramInfoForm& form) {
   WireRecord edited = record;
-  const WireField nameField = Field("outputName", base);
-  if (form.outputName != NameAt(record, "outputName", base)) {
+  const WireField nameField = Field(record, "outputName");
+  if (form.outputName != NameAt(record, "outputName")) {
     const auto gbk = StrictUtf8ToGbk(form.outputName);
     if (CharacterCount(form.outputName) > kMaxNameCharacters || !gbk || gbk->size() > nameField.effectiveTextLimit())
       return FieldResult::Refused(std::string(kNameTooLongMessage));
@@ -97,20 +89,23 @@ FieldResult Apply(WireRecord& record, std::size_t base, const MuxProgramInfoForm
     std::copy(gbk->begin(), gbk->end(), bytes.begin());
     if (auto r = edited.SetBytes(nameField, bytes); !r) return r;
   }
-  WireField serviceId = Field("outputServiceId", base);
+  WireField serviceId = Field(record, "outputServiceId");
   serviceId.format = FieldFormat::kHex;  // typed as the dialog shows it
   if (auto r = ApplyFieldEntry(edited, serviceId, form.serviceId); !r) return r;
-  if (auto r = ApplyFieldEntry(edited, Field("outputPmtPid", base), form.pmtPid); !r) return r;
-  if (auto r = ApplyFieldEntry(edited, Field("outputPcrPid", base), form.pcrPid); !r) return r;
-  const std::size_t streams = StreamCount(record, base);
-  for (std::size_t i = 0; i < form.streams.size() && i < streams; ++i)
-    if (auto r = ApplyFieldEntry(edited, StreamField(i, 2, base), form.streams[i].outputPid); !r) return r;
+  if (auto r = ApplyFieldEntry(edited, Field(record, "outputPmtPid"), form.pmtPid); !r) return r;
+  if (auto r = ApplyFieldEntry(edited, Field(record, "outputPcrPid"), form.pcrPid); !r) return r;
+  const std::size_t streams = StreamCount(record);
+  for (std::size_t i = 0; i < form.streams.size() && i < streams; ++i) {
+    std::uint32_t pid = 0;
+    if (auto r = ParseFieldEntry(StreamPid(record), form.streams[i].outputPid, pid); !r) return r;
+    if (auto r = edited.SetElement(*Streams(record), i, StreamPid(record), pid); !r) return r;
+  }
   for (std::size_t c = 0; c < 4; ++c)
-    if (auto r = ApplyFieldEntry(edited, Field(kEcmNames[c], base), form.ecmPids[c]); !r) return r;
-  edited.Set(Field("editMark", base), 0);
-  if (edited.Get(Field("selectorMarker", base)) == kSelectorMarker) {
+    if (auto r = ApplyFieldEntry(edited, Field(record, kEcmNames[c]), form.ecmPids[c]); !r) return r;
+  edited.Set(Field(record, "editMark"), 0);
+  if (edited.Get(Field(record, "selectorMarker")) == kSelectorMarker) {
     std::uint32_t selector = 0;
-    WireField selectorField = Field("outputSelector", base);
+    WireField selectorField = Field(record, "outputSelector");
     if (auto r = ParseFieldEntry(selectorField, form.selector, selector); !r) return r;
     const std::uint32_t kept = edited.Get(selectorField) & ~kSelectorBits;
     edited.Set(selectorField, kept | (selector & kSelectorBits));

@@ -38,7 +38,10 @@ QString Joined(const std::vector<P::CaEntry>& ca, bool systems) {
 }  // namespace
 
 CCAMIRDView::CCAMIRDView(PageServices& services, int parameter, QWidget* parent)
-    : CFormTemplateView(services, parameter, parent) {
+    : CCAMIRDView(services, parameter, CiAnalysis::Form{}, parent) {}
+
+CCAMIRDView::CCAMIRDView(PageServices& services, int parameter, const CiAnalysis::Form& form, QWidget* parent)
+    : CFormTemplateView(services, parameter, parent), form_(form), chain_(form) {
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   layout->addLayout(top);
@@ -118,7 +121,10 @@ CCAMIRDView::CCAMIRDView(PageServices& services, int parameter, QWidget* parent)
 }
 
 std::vector<std::uint8_t> CCAMIRDView::HandledReplyCodes() const {
-  return {A::kProbe, A::kProgram, A::kOperate, A::kServiceId, A::kCat, A::kOutput, A::kChooseSource};
+  std::vector<std::uint8_t> codes = {A::kProbe, A::kProgram, A::kOperate, A::kServiceId, A::kCat, A::kOutput,
+                                     form_.chooseSource};
+  if (form_.separateOutput) codes.push_back(A::kMuxOutput);
+  return codes;
 }
 
 bool CCAMIRDView::Online() const { return boundDevice() && boundDevice()->isOnline(); }
@@ -131,7 +137,8 @@ void CCAMIRDView::Send(const A::Request& request, int limitMs, bool chain) {
 }
 
 void CCAMIRDView::ClearDeviceData() {
-  chain_ = A::Chain();
+  chain_ = A::Chain(form_);
+  pendingOutput_.reset();
   analysedSource_ = 0;
   choosingSource_ = false;
   ClearLists();
@@ -168,12 +175,20 @@ void CCAMIRDView::Refresh() {
 void CCAMIRDView::ChooseSource(int position) {
   if (!Online() || isBusy() || position < 0) return;
   choosingSource_ = true;
-  Send({A::kChooseSource, {std::uint8_t(position + 1), 1, 0}}, kWaitMs);
+  Send(A::ChooseSource(form_, position + 1), kWaitMs);
 }
 
 void CCAMIRDView::OnDeviceResponse(const ReplyView& reply) {
   const auto p = reply.payload();
-  if (reply.command() == A::kChooseSource) {
+  if (reply.command() == A::kOperate && pendingOutput_) {
+    // The operations are in: the output parameters follow, in the same wait.
+    const std::vector<std::uint8_t> output = std::move(*pendingOutput_);
+    pendingOutput_.reset();
+    if (SendCommand(A::kMuxOutput, output.data(), output.size()) > 0) BeginCommandWait(kWaitMs, A::kMuxOutput);
+    else EndCommandWait();
+    return;
+  }
+  if (reply.command() == form_.chooseSource) {
     if (!choosingSource_) return;
     choosingSource_ = false;
     if (p.size() >= 2 && p[1] == 0) {
@@ -282,12 +297,15 @@ void CCAMIRDView::SetOperations() {
   std::array<std::uint8_t, A::kOutputSize> bytes{};
   const auto encoded = output.Encode();
   std::copy_n(encoded.begin(), bytes.size(), bytes.begin());
-  const A::OperateOutcome outcome = A::BuildOperate(chain_, bytes);
+  const A::OperateOutcome outcome = form_.separateOutput ? A::BuildOperations(chain_) : A::BuildOperate(chain_, bytes);
   if (!outcome.refusal.empty()) {
     ShowMessage(Q(outcome.refusal));
     return;
   }
-  Send({A::kOperate, outcome.payload}, kWaitMs);
+  if (!form_.separateOutput) return Send({A::kOperate, outcome.payload}, kWaitMs);
+  pendingOutput_ = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  Send({A::kOperate, outcome.payload}, kWaitMs, true);
+  if (!isBusy()) pendingOutput_.reset();
 }
 
 void CCAMIRDView::SetServiceId() {

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <vector>
+
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/receiver/CiAnalysis.h"
 
@@ -40,19 +43,21 @@ class CCAMIRDView : public CFormTemplateView {
   std::vector<std::uint8_t> HandledReplyCodes() const override;
   void Parse();
   void Refresh();
-  void SetOperations();
+  virtual void SetOperations();
   void SetServiceId();
   void ChooseSource(int position);
   const CiAnalysis::Chain& chain() const { return chain_; }
 
  protected:
+  // A page that speaks the analysis in another form (the multiplexing receiver's).
+  CCAMIRDView(PageServices& services, int parameter, const CiAnalysis::Form& form, QWidget* parent);
+  bool Online() const;
+  void Send(const CiAnalysis::Request& request, int limitMs, bool chain = false);
   void OnInitialUpdate() override;
   void OnDeviceResponse(const ReplyView& reply) override;
   void ClearDeviceData() override;
 
  private:
-  bool Online() const;
-  void Send(const CiAnalysis::Request& request, int limitMs, bool chain = false);
   void ClearLists();
   void ShowPrograms();
   void ShowCat();
@@ -60,7 +65,10 @@ class CCAMIRDView : public CFormTemplateView {
   void OperationChosen(int position);
   int SelectedIndex() const;
 
+  const CiAnalysis::Form form_;
   CiAnalysis::Chain chain_;
+  // The output parameters a form that writes them apart sends after the operations.
+  std::optional<std::vector<std::uint8_t>> pendingOutput_;
   int analysedSource_ = 0;  // position + 1 of the last analysed source
   bool choosingSource_ = false;
 };

@@ -25,6 +25,14 @@ constexpr std::uint8_t kProgramRequest[] = {1, 1, 0};
 constexpr WireField kProgramRequestFields[] = {
     {.name = "source", .label = "Source", .offset = 0, .minimum = 1, .maximum = 5},
     {.name = "index", .label = "Program", .offset = 1, .minimum = 1, .maximum = 128}};
+constexpr WireLayout kMuxProgramLayout{.name = "CiMuxProgram",
+                                       .description = "One analysed program of the multiplexing CI receiver",
+                                       .readCommand = CiAnalysis::kProgram,
+                                       .size = kMuxRecordSize,
+                                       .minimumLength = kMuxRecordSize,
+                                       .fields = {},
+                                       .request = {.initial = kProgramRequest, .fields = kProgramRequestFields},
+                                       .recordOffset = 3};
 constexpr WireLayout kProgramLayout{.name = "CiProgram",
                                     .description = "One analysed program of a CI receiver, by source and index",
                                     .readCommand = CiAnalysis::kProgram,
@@ -48,6 +56,7 @@ std::string SourceName(int source) {
 
 const WireLayout& OutputLayout() { return kOutputLayout; }
 const WireLayout& ProgramLayout() { return kProgramLayout; }
+const WireLayout& MuxProgramLayout() { return kMuxProgramLayout; }
 
 Request Chain::Ask(std::uint8_t command, std::vector<std::uint8_t> payload) {
   awaited_ = command;
@@ -95,6 +104,7 @@ Step Chain::OnReply(std::uint8_t command, std::span<const std::uint8_t> p) {
                      std::to_string(source - 1));
         return end("No this source1(UNKNOW),please choose other source.");
       }
+      if (p[1] == 0 && form_.inputKindMessages) return end(source == 1 ? "ASI:no input." : "RF:no input.");
       if (p[1] == 0) return end("Source " + SourceName(source) + " no input.");
       return next(Ask(kCat, {std::uint8_t(source_)}));
     }
@@ -120,8 +130,9 @@ Step Chain::OnReply(std::uint8_t command, std::span<const std::uint8_t> p) {
     case kProgram: {
       ++counter_;
       if (p.size() >= 3) count_ = std::min<std::size_t>(p[2], kMaxPrograms);
-      if (p.size() >= kProgramReplySize && p[0] >= 1 && p[0] <= 5 && p[1] >= 1 && p[1] <= kMaxPrograms)
-        records_[p[1]] = std::vector<std::uint8_t>(p.begin() + 3, p.begin() + std::ptrdiff_t(kProgramReplySize));
+      const std::size_t whole = 3 + form_.recordSize;
+      if (p.size() >= whole && p[0] >= 1 && p[0] <= 5 && p[1] >= 1 && p[1] <= kMaxPrograms)
+        records_[p[1]] = std::vector<std::uint8_t>(p.begin() + 3, p.begin() + std::ptrdiff_t(whole));
       if (counter_ <= count_) return next(Ask(kProgram, {std::uint8_t(source_), std::uint8_t(counter_), 0}));
       awaited_.reset();
       return {Request{LinkFrame::kVersion, {}}, true, {}};
@@ -131,6 +142,17 @@ Step Chain::OnReply(std::uint8_t command, std::span<const std::uint8_t> p) {
 }
 
 OperateOutcome BuildOperate(const Chain& chain, const std::array<std::uint8_t, kOutputSize>& output) {
+  OperateOutcome out = BuildOperations(chain);
+  if (out.refusal.empty()) out.payload.insert(out.payload.end(), output.begin(), output.end());
+  return out;
+}
+
+Request ChooseSource(const Form& form, int source) {
+  if (form.chooseSource == kChooseSource) return {kChooseSource, {std::uint8_t(source), 1, 0}};
+  return {form.chooseSource, {std::uint8_t(source)}};
+}
+
+OperateOutcome BuildOperations(const Chain& chain) {
   OperateOutcome out;
   out.payload = {1, std::uint8_t(chain.programCount())};
   for (std::size_t index = 1; index <= chain.programCount(); ++index) {
@@ -142,7 +164,6 @@ OperateOutcome BuildOperate(const Chain& chain, const std::array<std::uint8_t, k
     }
     out.payload.push_back((*record)[0]);
   }
-  out.payload.insert(out.payload.end(), output.begin(), output.end());
   return out;
 }
 

@@ -28,6 +28,21 @@ constexpr std::size_t kMaxPrograms = 128;
 constexpr std::size_t kOutputSize = 74;
 constexpr std::size_t kProgramReplySize = 3 + CiProgramRecord::kSize;
 
+// How a page speaks the analysis. The multiplexing receiver's program page
+// keeps a shorter record (the named fields all fit), chooses the source with
+// 0x25 and the source number alone, writes the output parameters apart with
+// 0x34 after the operations, and names the missing input by its kind.
+constexpr std::uint8_t kMuxChooseSource = 0x25;
+constexpr std::uint8_t kMuxOutput = 0x34;
+constexpr std::size_t kMuxRecordSize = 2013;
+struct Form {
+  std::size_t recordSize = CiProgramRecord::kSize;
+  std::uint8_t chooseSource = kChooseSource;
+  bool separateOutput = false;
+  bool inputKindMessages = false;
+};
+inline constexpr Form kMuxForm{kMuxRecordSize, kMuxChooseSource, true, true};
+
 // 1 "DVB-ASI", 2 "DVB-S/S2", 3 "DVB-C", 4 "TS IP", else "UNKNOW".
 std::string SourceName(int source);
 
@@ -35,6 +50,8 @@ std::string SourceName(int source);
 const WireLayout& OutputLayout();
 // One program (0x21: source, index, 0; the reply's three head bytes, then the record).
 const WireLayout& ProgramLayout();
+// The same for the multiplexing receiver's 2013-byte record.
+const WireLayout& MuxProgramLayout();
 constexpr WireField kTsId{.name = "tsId", .label = "TS ID", .offset = 0, .width = 2, .format = FieldFormat::kHex};
 constexpr WireField kNetworkId{.name = "networkId", .label = "NET. ID", .offset = 2, .width = 2,
                                .format = FieldFormat::kHex};
@@ -55,6 +72,8 @@ struct Step {
 
 class Chain {
  public:
+  explicit Chain(const Form& form = {}) : form_(form) {}
+
   // "Parse": clears everything, asks 0x20 for `source` (1-5).
   Request StartParse(int source);
   // "Refresh": asks 0x24 for `source` (counted from 1).
@@ -76,6 +95,7 @@ class Chain {
  private:
   Request Ask(std::uint8_t command, std::vector<std::uint8_t> payload);
 
+  Form form_;
   int source_ = 0;
   std::optional<std::uint8_t> awaited_;
   std::size_t counter_ = 0;
@@ -93,6 +113,10 @@ struct OperateOutcome {
   std::vector<std::uint8_t> payload;
 };
 OperateOutcome BuildOperate(const Chain& chain, const std::array<std::uint8_t, kOutputSize>& output);
+// The same without the output parameters (the multiplexing form writes them apart).
+OperateOutcome BuildOperations(const Chain& chain);
+// Choosing source `source` (1-5) in the page's form.
+Request ChooseSource(const Form& form, int source);
 // "Set" of the service id: 1, the index, the whole record (2091 bytes).
 std::vector<std::uint8_t> BuildServiceId(std::size_t index, std::span<const std::uint8_t> record);
 

@@ -51,7 +51,7 @@ std::string Program::OperationName() const {
 
 Program Parse(std::span<const std::uint8_t> r) {
   Program p;
-  if (r.size() < kSize) return p;
+  if (r.size() < kFieldsSize) return p;
   p.operation = r[0];
   // A terminated copy of the name: the record itself keeps its last byte as received.
   std::array<std::uint8_t, kNameSize> name{};

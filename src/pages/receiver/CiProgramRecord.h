@@ -21,6 +21,9 @@ constexpr std::size_t kMaxStreamCa = 10;
 // Program-level CA entries must lie before the marker byte.
 constexpr std::size_t kMaxProgramCa = 54;
 constexpr std::size_t kNameSize = 32;
+// The named fields end with the marker: a shorter form of the record that
+// keeps them all parses alike.
+constexpr std::size_t kFieldsSize = 1834;
 
 inline constexpr NamedValue kOperations[] = {{0, "Bypass"}, {1, "CI-1"}, {2, "CI-2"}, {3, "Delete"}};
 
@@ -60,7 +63,8 @@ struct Program {
 // The record on its own, its element entry as an array.
 const WireLayout& Layout();
 
-// The record's fields as the page shows them; counts bounded by the record.
+// The record's fields as the page shows them (from a record of at least
+// kFieldsSize bytes); counts bounded by the record.
 Program Parse(std::span<const std::uint8_t> record);
 
 // "MPEG2 VIDEO(02)", "Unknow(86)".

@@ -7,6 +7,7 @@
 #include "pages/mux/MuxipCaReply.h"
 #include "pages/mux/MuxipProgramReply.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
+#include "pages/scrambler/SasQam16ProgramRecord.h"
 #include "wire/WireLayout.h"
 #include "wire/WireRecord.h"
 
@@ -57,18 +58,18 @@ TEST(MuxipReplies, OnlyWholeRecordsAreTakenAndCountsAreBounded) {
   EXPECT_FALSE(WireRecord::Decode(MuxipCaReply::Layout(), Bytes(217, 0)));
 }
 
-TEST(MuxProgramInfoEdit, ReadsAndAppliesTheOutputValuesAtEitherBase) {
-  for (std::size_t base : {std::size_t(0), std::size_t(3)}) {
-    SCOPED_TRACE(base);
+TEST(MuxProgramInfoEdit, ReadsAndAppliesTheOutputValuesOfEitherRecordLayout) {
+  // The multiplex record, and the 16-channel form with the same fields 3 bytes on.
+  for (const WireLayout* layout : {&R::Layout(), &SasQam16ProgramRecord::Layout()}) {
+    SCOPED_TRACE(layout->name);
+    const std::size_t base = layout->size - R::kSize;
     Bytes bytes(base, 0xEE);
     const Bytes program = ProgramRecord();
     bytes.insert(bytes.end(), program.begin(), program.end());
-    // The record as a layout of its own size, so any base fits.
-    WireLayout layout{.name = "t", .size = bytes.size(), .minimumLength = bytes.size()};
-    WireRecord record = *WireRecord::Decode(layout, bytes);
-    MuxProgramInfoForm form = MuxProgramInfoEdit::Read(record, base);
+    WireRecord record = *WireRecord::Decode(*layout, bytes);
+    MuxProgramInfoForm form = MuxProgramInfoEdit::Read(record);
     EXPECT_EQ(form.outputName, "");
-    EXPECT_EQ(MuxProgramInfoEdit::ShownName(record, base), "News");
+    EXPECT_EQ(MuxProgramInfoEdit::ShownName(record), "News");
     EXPECT_EQ(form.serviceId, "0201");
     EXPECT_EQ(form.pmtPid, "100");
     ASSERT_EQ(form.streams.size(), 2u);
@@ -82,7 +83,7 @@ TEST(MuxProgramInfoEdit, ReadsAndAppliesTheOutputValuesAtEitherBase) {
     edited.pmtPid = "200";
     edited.streams[1].outputPid = "1ffF";
     edited.selector = "8a";
-    ASSERT_TRUE(MuxProgramInfoEdit::Apply(record, base, edited));
+    ASSERT_TRUE(MuxProgramInfoEdit::Apply(record, edited));
     const auto out = record.bytes();
     EXPECT_EQ(std::string(out.begin() + base + 33, out.begin() + base + 38), std::string("Sport", 5));
     EXPECT_EQ(out[base + 71], 0x00);
@@ -91,10 +92,7 @@ TEST(MuxProgramInfoEdit, ReadsAndAppliesTheOutputValuesAtEitherBase) {
     EXPECT_EQ(out[base + 107], 0x1F);
     EXPECT_EQ(out[base + 254], 0x3A) << "only the selector's low 4 bits change";
     EXPECT_EQ(out[base + 258], 0x00) << "the edit mark is cleared";
-    EXPECT_EQ(out[base], 0x11) << "outputs and scrambled bit stay";
-    if (base) {
-      EXPECT_EQ(out[0], 0xEE);
-    }
+    EXPECT_EQ(out[0], base ? 0xEE : 0x11) << "outputs and scrambled bit stay";
     EXPECT_EQ(MuxProgramInfoEdit::PidChanges(form, edited), "[PMT PID:100=>200][PID2:112=>1ffF]");
   }
 }
@@ -118,10 +116,10 @@ TEST(MuxProgramInfoEdit, RefusesWhatDoesNotFitAndKeepsTheRecord) {
   WireRecord record = *WireRecord::Decode(R::Layout(), ProgramRecord());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MuxProgramInfoForm form = MuxProgramInfoEdit::Read(record, 0);
+    MuxProgramInfoForm form = MuxProgramInfoEdit::Read(record);
     c.change(form);
     WireRecord edited = record;
-    const auto r = MuxProgramInfoEdit::Apply(edited, 0, form);
+    const auto r = MuxProgramInfoEdit::Apply(edited, form);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << r.message;
     EXPECT_EQ(edited.Encode(), record.Encode());
@@ -129,8 +127,7 @@ TEST(MuxProgramInfoEdit, RefusesWhatDoesNotFitAndKeepsTheRecord) {
   // A count beyond the 31 streams the record holds shows 31.
   Bytes many = ProgramRecord();
   many[77] = 40;
-  WireLayout layout{.name = "t", .size = many.size(), .minimumLength = many.size()};
-  EXPECT_EQ(MuxProgramInfoEdit::Read(*WireRecord::Decode(layout, many), 0).streams.size(), 31u);
+  EXPECT_EQ(MuxProgramInfoEdit::Read(*WireRecord::Decode(R::Layout(), many)).streams.size(), 31u);
 }
 
 }  // namespace
