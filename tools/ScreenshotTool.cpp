@@ -40,7 +40,8 @@ bool WaitFor(int ms, Done done) {
   return true;
 }
 
-// One page of a demo device per family, as the documentation shows it.
+// Pages of demo devices, as the documentation shows them: one per family
+// and one per page kind of the larger families.
 struct Shot {
   const char* device;     // demo device name
   const char* pageClass;  // its tab of this class
@@ -55,6 +56,16 @@ constexpr Shot kShots[] = {
     {"ASI to SPTS Gateway", "CMultiIPout", "multi-ip-page.png"},
     {"IP-ASI Gateway A", "CIPGateWayView1", "gateway-page.png"},
     {"STB IR Controller", "CStbKeyCtrl", "stb-page.png"},
+    {"QAM to QAM 4in1", "Cqam4", "qam4-page.png"},
+    {"QAM to QAM 4in1", "Ctuner2qam", "transmodulator-source-page.png"},
+    {"DVB-T2 Transmitter", "CDVBTView", "dvbt-page.png"},
+    {"DTMB Transmodulator 6C", "Cdtmb4", "dtmb-page.png"},
+    {"IP QAM Modulator", "Cqam16", "qam16-multiplex-page.png"},
+    {"IRD Astra 19.2E", "CDVBSSystemView", "tuner-input-page.png"},
+    {"CI Receiver Pay-TV", "CCAMIRDView", "ci-program-page.png"},
+    {"Scrambler ASI", "CScrambleView", "asi-scrambler-page.png"},
+    {"SAS QAM 4in1", "Cqam4_sas", "sas-scrambler-page.png"},
+    {"Encoder SD 8CH", "CEncoderASIView", "encoder-asi-page.png"},
 };
 
 // Selects the device and its tab of the page class; false when either is missing.

@@ -166,8 +166,9 @@ TEST(SimRequestForms, TabsSharingACodeAreToldApartByTheirRequests) {
   namespace M = Qam16Multiplex;
   constexpr std::uint16_t kType = 0x4153;
   SimBehaviourTable table = StandardSimBehaviours();
-  for (std::uint8_t code : {M::kReadCommand, M::kEditCommand})
-    table.Register(kType, code, [code](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(code, 1, 1, {0xEE}); });
+  // The scrambler tab's writes land here; its reads have their own record behaviour.
+  table.Register(kType, M::kEditCommand,
+                 [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(M::kEditCommand, 1, 1, {0xEE}); });
   SimDeviceConfig config;
   config.typeCode = kType;
   SimDeviceState state(config);
@@ -183,7 +184,9 @@ TEST(SimRequestForms, TabsSharingACodeAreToldApartByTheirRequests) {
   ASSERT_EQ(program.size(), M::kProgramReplySize);
   EXPECT_EQ(program[11], 3) << "input 3 carries three programs";
   read[M::kFormByte] = M::kScramblerForm;
-  EXPECT_EQ(ask(M::kReadCommand, read), Bytes{0xEE});
+  const Bytes scrambler = ask(M::kReadCommand, read);
+  ASSERT_GT(scrambler.size(), M::kFormByte);
+  EXPECT_NE(scrambler, program) << "the scrambler tab's read is not answered in this tab's form";
 
   Bytes record(program.begin() + M::kRecordOffset, program.end());
   record[10] = 'X';
