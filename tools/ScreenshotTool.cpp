@@ -65,7 +65,6 @@ constexpr Shot kShots[] = {
     {"CI Receiver Pay-TV", "CCAMIRDView", "ci-program-page.png"},
     {"Scrambler ASI", "CScrambleView", "asi-scrambler-page.png"},
     {"SAS QAM 4in1", "Cqam4_sas", "sas-scrambler-page.png"},
-    {"Encoder SD 8CH", "CEncoderASIView", "encoder-asi-page.png"},
 };
 
 // Selects the device and its tab of the page class; false when either is missing.
