@@ -15,3 +15,4 @@ void RegisterReceiverCommands(CLI::App& app);
 void RegisterMonitorCommands(CLI::App& app);
 void RegisterAcCommands(CLI::App& app);
 void RegisterStbCommands(CLI::App& app);
+void RegisterMuxCommands(CLI::App& app);

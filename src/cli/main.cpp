@@ -21,6 +21,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterMonitorCommands,
     RegisterAcCommands,
     RegisterStbCommands,
+    RegisterMuxCommands,
 };
 
 }  // namespace

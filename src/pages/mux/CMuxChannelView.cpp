@@ -11,6 +11,7 @@
 
 #include "pages/mux/CMuxModifyPrgDlg.h"
 #include "pages/mux/CMuxModifyPrgDlg_transcode.h"
+#include "pages/mux/MuxChannelVariant.h"
 #include "pages/mux/MuxInputCaList.h"
 #include "pages/mux/ProgramNameText.h"
 #include "pages/mux/ProgramRecord.h"
@@ -21,34 +22,7 @@
 
 namespace P = ProgramRecord;
 
-struct CMuxChannelView::Variant {
-  int parameter;
-  unsigned channels;
-  bool sixteenWhenReported;
-  bool twoOutputs;
-  bool pidRemap;
-  bool remapGroup;
-  bool transcoder;
-};
-
 namespace {
-
-constexpr CMuxChannelView::Variant kVariants[] = {
-    // parameter, channels, 16 when reported, two outputs, "PID Remap", its group, transcoder
-    {0, 8, true, false, false, false, false},
-    {1, 8, false, true, false, false, false},
-    {3, 2, false, false, true, true, false},
-    {36, 7, false, false, true, false, false},
-    {37, 8, true, false, true, false, false},
-    {86, 8, false, false, false, false, true},
-};
-
-// Devices with IP outputs and how many SPTS indexes they have.
-struct IpOutputs {
-  std::uint16_t typeCode;
-  unsigned indexes;
-};
-constexpr IpOutputs kIpOutputs[] = {{0x2115, 128}, {0x2236, 64}, {0x2102, 64}};
 
 enum ItemKind { kChannelItem = 1, kProgramItem = 2 };
 constexpr int kKindRole = Qt::UserRole;
@@ -103,23 +77,14 @@ CMuxChannelView::CMuxChannelView(PageServices& services, int parameter, QWidget*
   BuildTrees();
 }
 
-const CMuxChannelView::Variant& CMuxChannelView::variant() const {
-  for (const Variant& v : kVariants)
-    if (v.parameter == pageParameter()) return v;
-  return kVariants[0];
-}
+const MuxChannelVariant& CMuxChannelView::variant() const { return MuxChannelVariantOf(pageParameter()); }
 bool CMuxChannelView::twoOutputs() const { return variant().twoOutputs; }
 bool CMuxChannelView::transcoder() const { return variant().transcoder; }
 const WireLayout& CMuxChannelView::RecordLayout() const {
   return transcoder() ? TranscoderProgramRecord::Layout() : P::Layout();
 }
 
-unsigned CMuxChannelView::IpIndexLimit() const {
-  if (!boundDevice()) return 0;
-  for (const IpOutputs& ip : kIpOutputs)
-    if (ip.typeCode == boundDevice()->typeCode) return ip.indexes;
-  return 0;
-}
+unsigned CMuxChannelView::IpIndexLimit() const { return boundDevice() ? MuxIpIndexLimit(boundDevice()->typeCode) : 0; }
 
 std::vector<std::uint8_t> CMuxChannelView::HandledReplyCodes() const {
   return {P::kAnalyseCommand, P::kInputCommand, P::kOutputCommand, P::kEditCommand,

@@ -11,6 +11,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class WireRecord;
+struct MuxChannelVariant;
 
 // "Multiplex": per input channel the programs the device found there, per
 // output channel the programs selected into the output. The operator
@@ -35,8 +36,6 @@ class CMuxChannelView : public CFormTemplateView, public MuxProgramSource {
     kPidRemapCheck = 1021,
   };
   static constexpr int kWaitMs = 20000;
-  // What a page parameter selects (channels, outputs, boxes).
-  struct Variant;
 
   // Edits a copy of an output program's record; true on OK. The page opens
   // the program dialog by default; tests put their own editor in.
@@ -67,7 +66,7 @@ class CMuxChannelView : public CFormTemplateView, public MuxProgramSource {
  private:
   enum class Step { kIdle, kAnalyse, kCa, kInputProgram, kRefresh, kSelect, kEdit, kEditRead, kRemove };
 
-  const Variant& variant() const;
+  const MuxChannelVariant& variant() const;
   bool twoOutputs() const;
   bool transcoder() const;
   const WireLayout& RecordLayout() const;

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "CliRunner.h"
+#include "model/Inventory.h"
+#include "model/InventoryFile.h"
+#include "sim/DeviceSimulator.h"
+
+namespace {
+
+// mux inputs|outputs|select|remove|edit against simulated devices: a
+// one-output multiplexer with IP outputs, the two-output multiplexer and
+// an encoder's ASI input.
+class MuxCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [name, type, address] :
+         {std::tuple{"mux", 0x2115, 0x7F000E51}, {"mux2", 0x2102, 0x7F000E52}, {"enc", 0x1102, 0x7F000E53}}) {
+      SimDeviceConfig c;
+      c.name = name;
+      c.typeCode = std::uint16_t(type);
+      c.address = std::uint32_t(address);
+      std::string error;
+      ASSERT_TRUE(sim.AddDevice(c, &error)) << error;
+    }
+    std::string error;
+    ASSERT_TRUE(sim.Start(&error)) << error;
+    Inventory inventory;
+    auto node = inventory.AddNode("Lab").first;
+    for (const auto& d : sim.devices())
+      inventory.AddDevice(node, {d->name(), d->typeCode(), d->address(), d->port()}, nullptr);
+    ASSERT_TRUE(SaveInventory(inventory, file, &error)) << error;
+  }
+  CliResult Mux(std::vector<std::string> args) {
+    args.insert(args.begin() + 1, {"--inventory", file});
+    args.insert(args.begin(), "mux");
+    return RunProgram(SOLMARAN_CLI, args);
+  }
+  nlohmann::json Programs(std::vector<std::string> args) {
+    args.push_back("--json");
+    const auto r = Mux(std::move(args));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.exitCode == 0 ? nlohmann::json::parse(r.out)["programs"] : nlohmann::json::array();
+  }
+
+  DeviceSimulator sim;
+  TempDir dir;
+  std::string file = dir.File("devinfo.db");
+};
+
+TEST_F(MuxCli, AnalyseSelectEditRemove) {
+  const auto inputs = Programs({"inputs", "--device", "mux", "--channel", "2"});
+  ASSERT_EQ(inputs.size(), 3u);
+  EXPECT_EQ(inputs[1]["name"], "CH2 Program 2");
+  EXPECT_EQ(inputs[1]["pmtPid"], 0x220);
+
+  auto r = Mux({"inputs", "--device", "mux", "--channel", "5"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("Channel 5 no input!"), std::string::npos) << r.err;
+
+  EXPECT_TRUE(Programs({"outputs", "--device", "mux", "--channel", "2"}).empty());
+  r = Mux({"select", "--device", "mux", "--channel", "2", "--program", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = Mux({"select", "--device", "mux", "--channel", "2", "--program", "2"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("The program has already been selected!"), std::string::npos) << r.err;
+
+  r = Mux({"edit", "--device", "mux", "--channel", "2", "--program", "2", "name=News", "serviceId=77",
+           "stream1=1FF0", "ipIndex=3"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto outputs = Programs({"outputs", "--device", "mux"});
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0]["name"], "News");
+  EXPECT_EQ(outputs[0]["serviceId"], 77);
+  EXPECT_EQ(outputs[0]["ipIndex"], 3);
+  EXPECT_EQ(outputs[0]["streams"][0]["pid"], 0x1FF0);
+
+  r = Mux({"remove", "--device", "mux", "--channel", "2", "--program", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Programs({"outputs", "--device", "mux"}).empty());
+}
+
+// Refused edits leave the device's program as it was.
+TEST_F(MuxCli, RefusedEditsExitNonZero) {
+  ASSERT_EQ(Mux({"select", "--device", "mux", "--channel", "1", "--program", "1"}).exitCode, 0);
+  ASSERT_EQ(Mux({"select", "--device", "mux", "--channel", "1", "--program", "2"}).exitCode, 0);
+  ASSERT_EQ(Mux({"edit", "--device", "mux", "--channel", "1", "--program", "1", "ipIndex=5"}).exitCode, 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"stream1=2000", "0x1FFF"},  // PID out of range
+      {"serviceId=12x", "Service ID"},  // not a number
+      {"ipIndex=5", "IP-Index conflict with channel(1) program(1)"},
+      {"ipIndex=129", "between 0 and 128"},  // above the device's 128
+      {"pmtPid=100", "PMT"},  // the multiplexer's dialog keeps them
+      {"colour=red", "unknown field"},
+      {"stream9=100", "between 1 and 2"},
+  };
+  for (const auto& [field, text] : cases) {
+    const auto r = Mux({"edit", "--device", "mux", "--channel", "1", "--program", "2", field});
+    EXPECT_NE(r.exitCode, 0) << field;
+    EXPECT_NE(r.err.find(text), std::string::npos) << field << ": " << r.err;
+  }
+  const auto outputs = Programs({"outputs", "--device", "mux", "--channel", "1"});
+  ASSERT_EQ(outputs.size(), 2u);
+  EXPECT_EQ(outputs[1]["name"], "CH1 Program 2");
+  EXPECT_EQ(outputs[1]["serviceId"], 102);
+  EXPECT_EQ(outputs[1]["ipIndex"], 0);
+}
+
+TEST_F(MuxCli, TwoOutputsKeepTheirOwnSelection) {
+  ASSERT_EQ(Mux({"select", "--device", "mux2", "--channel", "1", "--program", "1", "--output", "B"}).exitCode, 0);
+  auto outputs = Programs({"outputs", "--device", "mux2", "--channel", "1"});
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0]["output"], "B");
+  auto r = Mux({"edit", "--device", "mux2", "--channel", "1", "--program", "1", "--output", "B", "name=Bee"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Programs({"outputs", "--device", "mux2", "--channel", "1"})[0]["name"], "Bee");
+  r = Mux({"select", "--device", "mux2", "--channel", "1", "--program", "2", "--output", "C"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("A or B"), std::string::npos) << r.err;
+  ASSERT_EQ(Mux({"remove", "--device", "mux2", "--channel", "1", "--program", "1", "--output", "B"}).exitCode, 0);
+  EXPECT_TRUE(Programs({"outputs", "--device", "mux2", "--channel", "1"}).empty());
+}
+
+TEST_F(MuxCli, EncoderAsiInput) {
+  const auto inputs = Programs({"inputs", "--device", "enc"});
+  ASSERT_EQ(inputs.size(), 3u);
+  EXPECT_EQ(inputs[0]["name"], "ASI Program 1");
+  ASSERT_EQ(Mux({"select", "--device", "enc", "--program", "3"}).exitCode, 0);
+  auto r = Mux({"edit", "--device", "enc", "--program", "3", "name=Sport", "pmtPid=300"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto outputs = Programs({"outputs", "--device", "enc"});
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0]["name"], "Sport");
+  EXPECT_EQ(outputs[0]["pmtPid"], 0x300);
+  ASSERT_EQ(Mux({"remove", "--device", "enc", "--program", "3"}).exitCode, 0);
+  EXPECT_TRUE(Programs({"outputs", "--device", "enc"}).empty());
+}
+
+}  // namespace
