@@ -272,7 +272,7 @@ void Remove(const MuxOptions& o) {
 
 // ---- edit: the selected program's record through the dialog's checks.
 
-void SetField(MuxProgramEdit& edit, const std::string& assignment, bool pidsEditable) {
+void SetField(MuxProgramEdit& edit, const std::string& assignment, const MuxTarget& t) {
   const auto eq = assignment.find('=');
   if (eq == std::string::npos) throw CliError("a field reads FIELD=VALUE, got " + assignment);
   const std::string field = assignment.substr(0, eq), value = assignment.substr(eq + 1);
@@ -281,9 +281,10 @@ void SetField(MuxProgramEdit& edit, const std::string& assignment, bool pidsEdit
   } else if (field == "serviceId") {
     edit.serviceId = value;
   } else if (field == "ipIndex") {
+    if (t.ipIndexLimit == 0) throw CliError("this device has no IP output index");
     edit.ipIndex = unsigned(ParseCliInteger(value, "ipIndex", 0, 255));
   } else if (field == "pmtPid" || field == "pcrPid") {
-    if (!pidsEditable) throw CliError("this device's program dialog does not edit the PMT and PCR PIDs");
+    if (!t.encoderAsi) throw CliError("this device's program dialog does not edit the PMT and PCR PIDs");
     edit.editPids = true;
     (field == "pmtPid" ? edit.pmtPid : edit.pcrPid) = value;
   } else if (field.rfind("stream", 0) == 0 || field.rfind("ca", 0) == 0) {
@@ -311,7 +312,7 @@ void Edit(const MuxOptions& o) {
                               " is not selected into the output");
   WireRecord record = *stored;
   MuxProgramEdit edit = MuxProgramEdit::FromRecord(record, false);
-  for (const auto& f : o.fields) SetField(edit, f, t.encoderAsi);
+  for (const auto& f : o.fields) SetField(edit, f, t);
   if (const FieldResult r = edit.Apply(record, false, t.ipIndexLimit); !r) throw CliError(r.message);
   if (!t.variant.twoOutputs)
     if (const auto user = FindIpIndexConflict(store.IpIndexUsers(), channel, index, record.Get(P::kIpIndex)))

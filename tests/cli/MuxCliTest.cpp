@@ -2,51 +2,25 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CliRunner.h"
-#include "model/Inventory.h"
-#include "model/InventoryFile.h"
-#include "sim/DeviceSimulator.h"
+#include "SimCliFixture.h"
 
 namespace {
 
 // mux inputs|outputs|select|remove|edit against simulated devices: a
 // one-output multiplexer with IP outputs, the two-output multiplexer and
 // an encoder's ASI input.
-class MuxCli : public ::testing::Test {
+class MuxCli : public SimCliFixture {
  protected:
   void SetUp() override {
-    for (const auto& [name, type, address] :
-         {std::tuple{"mux", 0x2115, 0x7F000E51}, {"mux2", 0x2102, 0x7F000E52}, {"enc", 0x1102, 0x7F000E53}}) {
-      SimDeviceConfig c;
-      c.name = name;
-      c.typeCode = std::uint16_t(type);
-      c.address = std::uint32_t(address);
-      std::string error;
-      ASSERT_TRUE(sim.AddDevice(c, &error)) << error;
-    }
-    std::string error;
-    ASSERT_TRUE(sim.Start(&error)) << error;
-    Inventory inventory;
-    auto node = inventory.AddNode("Lab").first;
-    for (const auto& d : sim.devices())
-      inventory.AddDevice(node, {d->name(), d->typeCode(), d->address(), d->port()}, nullptr);
-    ASSERT_TRUE(SaveInventory(inventory, file, &error)) << error;
+    StartDevices({{"mux", 0x2115, 0x7F000E51}, {"mux2", 0x2102, 0x7F000E52}, {"enc", 0x1102, 0x7F000E53}});
   }
-  CliResult Mux(std::vector<std::string> args) {
-    args.insert(args.begin() + 1, {"--inventory", file});
-    args.insert(args.begin(), "mux");
-    return RunProgram(SOLMARAN_CLI, args);
-  }
+  CliResult Mux(std::vector<std::string> args) { return Run("mux", std::move(args)); }
   nlohmann::json Programs(std::vector<std::string> args) {
     args.push_back("--json");
     const auto r = Mux(std::move(args));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.exitCode == 0 ? nlohmann::json::parse(r.out)["programs"] : nlohmann::json::array();
   }
-
-  DeviceSimulator sim;
-  TempDir dir;
-  std::string file = dir.File("devinfo.db");
 };
 
 TEST_F(MuxCli, AnalyseSelectEditRemove) {
@@ -127,7 +101,10 @@ TEST_F(MuxCli, EncoderAsiInput) {
   ASSERT_EQ(inputs.size(), 3u);
   EXPECT_EQ(inputs[0]["name"], "ASI Program 1");
   ASSERT_EQ(Mux({"select", "--device", "enc", "--program", "3"}).exitCode, 0);
-  auto r = Mux({"edit", "--device", "enc", "--program", "3", "name=Sport", "pmtPid=300"});
+  auto r = Mux({"edit", "--device", "enc", "--program", "3", "ipIndex=2"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("no IP output index"), std::string::npos) << r.err;
+  r = Mux({"edit", "--device", "enc", "--program", "3", "name=Sport", "pmtPid=300"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto outputs = Programs({"outputs", "--device", "enc"});
   ASSERT_EQ(outputs.size(), 1u);
