@@ -96,10 +96,13 @@ Cdtmb4::Cdtmb4(PageServices& services, int parameter, QWidget* parent)
   AddChannelRow(this, modulatorGroup, QStringLiteral("Bitrate:"), kBitrateEdit, true);
   control(kPowerEdit)->setFixedWidth(kNumberWidth);
 
+  // The channel tabs get a box of their own above the channel's fields (the
+  // form lays out its rows from the top of the box).
   form.Group(QString());
   tabs_ = new QTabBar(form.currentGroup());
   RegisterControl(kChannelTabs, tabs_);
-  qobject_cast<QGridLayout*>(form.currentGroup()->layout())->addWidget(tabs_, 0, 0, 1, 3);
+  qobject_cast<QGridLayout*>(form.currentGroup()->layout())->addWidget(tabs_, 0, 0);
+  form.Group(QString());
   form.Check(kEnableCheck, QStringLiteral("Enable"));
   form.Edit(kAttenuationEdit, QStringLiteral("ATT(Db):"));
   form.Edit(kTsIdEdit, QStringLiteral("TS ID:0X"));
