@@ -2,43 +2,23 @@
 
 #include <fstream>
 
-#include "CliRunner.h"
+#include "SimCliFixture.h"
 #include "TestSupport.h"
-#include "model/Inventory.h"
-#include "model/InventoryFile.h"
-#include "sim/DeviceSimulator.h"
 
 namespace {
 
 // stb read|write|check|key against a simulated STB IR controller.
-class StbCli : public ::testing::Test {
+class StbCli : public SimCliFixture {
  protected:
-  void SetUp() override {
-    SimDeviceConfig c;
-    c.name = "stb";
-    c.typeCode = 0x7201;
-    c.address = 0x7F000E51;
-    std::string error;
-    ASSERT_TRUE(sim.AddDevice(c, &error)) << error;
-    ASSERT_TRUE(sim.Start(&error)) << error;
-    Inventory inventory;
-    auto node = inventory.AddNode("Lab").first;
-    for (const auto& d : sim.devices())
-      inventory.AddDevice(node, {d->name(), d->typeCode(), d->address(), d->port()}, nullptr);
-    ASSERT_TRUE(SaveInventory(inventory, file, &error)) << error;
-  }
+  void SetUp() override { StartDevices({{"stb", 0x7201, 0x7F000E51}}); }
   CliResult Stb(const std::string& verb, std::vector<std::string> args) {
-    args.insert(args.begin(), {"stb", verb, "--inventory", file, "--device", "stb"});
-    return RunProgram(SOLMARAN_CLI, args);
+    args.insert(args.begin(), {verb, "--device", "stb"});
+    return Run("stb", args);
   }
   static std::string Text(const std::string& path) {
     const auto bytes = ReadBytes(path);
     return {bytes.begin(), bytes.end()};
   }
-
-  DeviceSimulator sim;
-  TempDir dir;
-  std::string file = dir.File("devinfo.db");
 };
 
 TEST_F(StbCli, ReadCheckWriteAndReadBack) {
