@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "pages/framework/CFormTemplateView.h"
 #include "pages/framework/CPageHost.h"
@@ -46,6 +50,8 @@ struct Shot {
   const char* device;     // demo device name
   const char* pageClass;  // its tab of this class
   const char* file;
+  const char* press = nullptr;  // a button to press first, for pages that read on request only
+  int pollMs = 0;               // time for a polled page to gather readings
 };
 constexpr Shot kShots[] = {
     {"QAM Modulator 306MHz", "CQamBaseView", "modulator-page.png"},
@@ -65,7 +71,22 @@ constexpr Shot kShots[] = {
     {"CI Receiver Pay-TV", "CCAMIRDView", "ci-program-page.png"},
     {"Scrambler ASI", "CScrambleView", "asi-scrambler-page.png"},
     {"SAS QAM 4in1", "Cqam4_sas", "sas-scrambler-page.png"},
+    {"Multiplexer Main", "CMuxPsiView", "psi-editor.png", "Get"},
+    {"Multiplexer Main", "CMuxNitEditView", "nit-editor.png", "Get"},
+    {"Multiplexer Main", "CMuxPidFilterView", "pid-filter-page.png"},
+    {"Multiplexer Main", "CMuxMonitorView", "monitor-page.png", nullptr, 12000},
+    {"IP Gateway Uplink", "CDVBS2signalMonitor", "signal-monitor-page.png"},
 };
+
+// Presses the shown page's visible button of that caption; false when there is none.
+bool Press(Workspace& workspace, const char* caption) {
+  for (auto* button : workspace.pageHost()->currentWidget()->findChildren<QPushButton*>())
+    if (button->isVisible() && button->text() == QString::fromLatin1(caption)) {
+      button->click();
+      return true;
+    }
+  return false;
+}
 
 // Selects the device and its tab of the page class; false when either is missing.
 bool ShowPage(Workspace& workspace, const Shot& shot) {
@@ -103,7 +124,21 @@ bool Save(QWidget& window, const QString& path) {
 
 }  // namespace
 
+// The offscreen platform's screen is 800x600 unless told otherwise; the main
+// window is shown as it opens on a 1024x768 screen.
+void UseSmallOffscreenScreen(QTemporaryFile& config) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::string_view(platform) != "offscreen") return;
+  if (!config.open()) return;
+  config.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1024, "height": 768,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  config.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+}
+
 int main(int argc, char** argv) {
+  QTemporaryFile screenConfig;
+  UseSmallOffscreenScreen(screenConfig);
   QApplication app(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: solmaran-screenshots OUTPUT_DIR\n");
@@ -126,7 +161,6 @@ int main(int argc, char** argv) {
   frame->setPanes(workspace->tree(), workspace->infoList(), workspace->pageHost(), workspace->alarmList());
   frame->setCommands(workspace.get());
   QObject::connect(workspace.get(), &Workspace::statusMessageChanged, frame.get(), &CMainFrame::setStatusText);
-  frame->resize(1024, 768);
   frame->show();
   workspace->Start(QString());
 
@@ -136,11 +170,13 @@ int main(int argc, char** argv) {
   // The head-end as it comes up, nothing selected yet.
   bool ok = Save(*frame, QDir(out).filePath("main-window.png"));
   for (const Shot& shot : kShots) {
-    if (!ShowPage(*workspace, shot) || !PageSettled(*workspace)) {
+    if (!ShowPage(*workspace, shot) || !PageSettled(*workspace) ||
+        (shot.press && (!Press(*workspace, shot.press) || !PageSettled(*workspace)))) {
       std::fprintf(stderr, "%s: the %s page did not show\n", shot.device, shot.pageClass);
       ok = false;
       continue;
     }
+    Wait(shot.pollMs);
     // A page may have stretched the window; show each at the same size.
     frame->resize(1280, 900);
     Wait(200);

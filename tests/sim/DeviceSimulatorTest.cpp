@@ -256,14 +256,16 @@ TEST_F(DeviceSimulatorTest, ManyDevicesOnOnePortShareOneSocketAndAllAnswer) {
 
 // Family behaviour first, then behaviour for every type, then the settings store.
 TEST(SimBehaviourTableTest, AFamilysHandlerAnswersBeforeTheGeneralOnes) {
+  // A type code no family answers for, so the general handlers show.
+  constexpr std::uint16_t kNoFamily = 0x0F0F;
   SimBehaviourTable table = StandardSimBehaviours();
   table.Register(0x4101, 0x33, [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(0x33, 1, 1, {0x51}); });
   table.Register(0x40, [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(0x40, 1, 1, {0x40}); });
-  table.Register(0x2101, LinkFrame::kVersion,
+  table.Register(kNoFamily, LinkFrame::kVersion,
                  [](SimDeviceState&, const SimRequest&, SimReplies& out) { out.Reply(2, 1, 1, {9, 9, 9, 9}); });
   DeviceSimulator sim(std::move(table));
   const SimDevicePtr qam = sim.AddDevice(Device(kAddressA, 0x4101));
-  const SimDevicePtr mux = sim.AddDevice(Device(kAddressB, 0x2101));
+  const SimDevicePtr mux = sim.AddDevice(Device(kAddressB, kNoFamily));
   ASSERT_TRUE(qam && mux);
   ASSERT_TRUE(sim.Start());
   ManagerSocket manager;

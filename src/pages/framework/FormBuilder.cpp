@@ -39,6 +39,9 @@ QGridLayout* FormBuilder::CurrentGrid() {
 
 void FormBuilder::AddRow(const QString& label, QWidget* field, const QString& unit) {
   QGridLayout* grid = CurrentGrid();
+  // A page may have placed rows of its own in the group's grid: go below
+  // them rather than over them.
+  while (grid->itemAtPosition(row_, 0) || grid->itemAtPosition(row_, 1)) ++row_;
   lastLabel_ = label.isEmpty() ? nullptr : new QLabel(label, group_);
   if (lastLabel_) {
     MarkCaption(lastLabel_);

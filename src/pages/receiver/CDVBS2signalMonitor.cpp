@@ -41,7 +41,8 @@ CDVBS2signalMonitor::CDVBS2signalMonitor(PageServices& services, int parameter, 
   for (const char* header : {"NO.", "Lock", "Signal Quality", "", "Bitrate(Mbps)", "MIN", "MAX"})
     grid->addWidget(new QLabel(QString::fromLatin1(header), this), 0, column++);
   for (int k = 0; k < kChannels; ++k) {
-    grid->addWidget(new QLabel(QString::number(k + 1), this), k + 1, 0);
+    rowNumbers_[std::size_t(k)] = new QLabel(QString::number(k + 1), this);
+    grid->addWidget(rowNumbers_[std::size_t(k)], k + 1, 0);
     auto* lamp = new StatusIndicator(QString(), this);
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 100);
@@ -70,9 +71,11 @@ std::vector<std::uint8_t> CDVBS2signalMonitor::HandledReplyCodes() const {
 }
 
 void CDVBS2signalMonitor::ShowRowCount(int rows) {
-  for (int k = 0; k < kChannels; ++k)
+  for (int k = 0; k < kChannels; ++k) {
+    rowNumbers_[std::size_t(k)]->setVisible(k < rows);
     for (int id : {kLockLamp, kQualityBar, kQualityText, kBitrateText, kMinText, kMaxText})
       control(id + k)->setVisible(k < rows);
+  }
 }
 
 void CDVBS2signalMonitor::ClearDeviceData() {

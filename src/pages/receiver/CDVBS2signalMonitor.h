@@ -4,6 +4,8 @@
 #include "pages/framework/CSingleRecordView.h"
 #include "pages/framework/MinMaxTracker.h"
 
+class QLabel;
+
 // "Signal Monitor" tab of the IP gateways: polls 0x72 every 1.5 seconds while
 // shown and lists per channel the lock lamp, the signal quality, the bitrate
 // and its lowest and highest values since the binding, with the total
@@ -44,4 +46,6 @@ class CDVBS2signalMonitor : public CSingleRecordView {
   void ShowRowCount(int rows);
 
   std::array<MinMaxTracker, kChannels> bitrates_;
+  // Fixed captions, not device data: kept apart from the controls a binding clears.
+  std::array<QLabel*, kChannels> rowNumbers_{};
 };

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -363,6 +366,20 @@ TEST(ListCombo, OutOfListValuesStaySelectedAsNothingAndAreWrittenBack) {
   EXPECT_EQ(combo.wireValue(), 9u);
   combo.setCurrentIndex(0);
   EXPECT_EQ(combo.wireValue(), 0u);
+}
+
+TEST(FormBuilder, RowsGoBelowRowsThePagePlacedInTheGroupItself) {
+  QtTestApp();
+  FakePageServices services;
+  CFormTemplateView page(services, 0);
+  FormBuilder form(&page);
+  auto* grid = qobject_cast<QGridLayout*>(form.Group("Table").currentGroup()->layout());
+  for (int row = 0; row < 3; ++row) grid->addWidget(new QLabel("cell", &page), row, 0);
+  QLabel* total = form.Text(kEditId, "Total:");
+  int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+  grid->getItemPosition(grid->indexOf(total), &row, &column, &rowSpan, &columnSpan);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(column, 1);
 }
 
 }  // namespace

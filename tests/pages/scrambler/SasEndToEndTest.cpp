@@ -75,3 +75,39 @@ INSTANTIATE_TEST_SUITE_P(Variants, SasEndToEnd,
                                            Case{0x4153, SasVariant::kQam16, 4, 1}));
 
 }  // namespace
+
+namespace {
+
+// An encoder keeps one AC index per program and CAS in a table of its own:
+// a choice made on the second program is written and read back there, and
+// the first program's stays as it was.
+TEST(SasEncoderEndToEnd, AcIndexOfAProgramIsWrittenAndReadBack) {
+  OneDeviceOnSimulator on(0x4236, 0x7F000091, "SAS");
+  auto* page = on.Show<Cqam4_sas>("Scrambler");
+  ASSERT_NE(page, nullptr);
+  const auto read = [&] {
+    return ProcessEventsUntil([&] { return !page->isBusy() && page->readFlags() == 7; });
+  };
+  ASSERT_TRUE(read()) << on.prompter.messages().join("|").toStdString();
+  auto* ac = page->controlAs<ListCombo>(Cqam4_sas::kAcIndexCombo);
+  const auto indexOf = [&](int program) {
+    page->tree()->setCurrentItem(page->tree()->topLevelItem(0)->child(program));
+    return ac->wireValue();
+  };
+  const auto first = indexOf(0);
+  const auto second = indexOf(1);
+  ASSERT_TRUE(second && *second < 2) << "CAS 1 lists two entries";
+  const int chosen = 1 - int(*second);
+  ac->setCurrentIndex(chosen);
+  emit ac->activated(chosen);
+  page->controlAs<QPushButton>(Cqam4_sas::kSetButton)->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->isBusy(); }));
+
+  page->controlAs<QPushButton>(Cqam4_sas::kGetButton)->click();
+  ASSERT_TRUE(read());
+  EXPECT_EQ(indexOf(1), std::optional<std::uint32_t>(chosen));
+  EXPECT_EQ(indexOf(0), first);
+  EXPECT_TRUE(on.prompter.messages().isEmpty()) << on.prompter.messages().join("|").toStdString();
+}
+
+}  // namespace

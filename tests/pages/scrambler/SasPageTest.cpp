@@ -310,6 +310,42 @@ TEST_F(SasPage, Qam16FirstReplyEndsListAndModuleErrors) {
   EXPECT_EQ(Combo(*page, V::kModuleGroupCombo)->count(), 2);
 }
 
+// A write names its program in one byte: a device listing more than 256
+// programs gets the first 256 and a word, never a wrapped index.
+TEST_F(SasPage, Qam16ListStopsAtTheProgramsAWriteCanName) {
+  device->typeCode = 0x4153;
+  auto page = Bound<V>(102);
+  ReadCaAndAc(*page, CaReply(1));
+  const Bytes record = Record(286, 3, 0x10001, "Q", 0x4);
+  for (std::size_t index = 0; index <= 256; ++index) {
+    const Bytes asked = LastSent(0x21);
+    ASSERT_EQ(std::size_t(asked[8]) << 8 | asked[9], index);
+    Bytes program(11, 0);
+    program[7] = 1;
+    program[8] = std::uint8_t(index >> 8), program[9] = std::uint8_t(index);
+    program.insert(program.end(), record.begin(), record.end());
+    Reply(*page, 0x21, program);
+  }
+  EXPECT_FALSE(page->isBusy());
+  EXPECT_EQ(page->data().qam16Programs().size(), 256u);
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages().front().contains("more than 256 programs"));
+  const std::size_t sent = services.sent.size();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(services.sent.size(), sent) << "nothing asked past the cap";
+
+  Click(*page, V::kSetButton);
+  Reply(*page, 0x25, {0});
+  Bytes ack(12, 0);
+  ack[7] = 1;
+  std::size_t writes = 0;
+  for (; page->isBusy() && writes < 300; ++writes) {
+    ASSERT_EQ(LastSent(0x23)[10], std::uint8_t(writes)) << "program index in its byte";
+    Reply(*page, 0x23, ack);
+  }
+  EXPECT_EQ(writes, 256u);
+}
+
 // Encoders: a short CA reply means no scrambler: "Set" and polls stay off.
 TEST_F(SasPage, EncoderWithoutScrambler) {
   device->typeCode = 0x4236;
