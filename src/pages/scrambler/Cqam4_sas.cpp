@@ -37,11 +37,11 @@ constexpr std::uint8_t kWriteCa = 0x25;
 constexpr std::uint8_t kStatus = 0x26;
 constexpr std::uint8_t kReadAc = 0x50;
 constexpr std::uint8_t kWriteAc = 0x51;
-constexpr std::size_t kEncoderReport = 8;
+constexpr std::size_t kEncoderReport = 8;  // probe reply byte 0 of a 0x4208 working as an encoder
 
 constexpr CasTabIds kCasTabIds{Cqam4_sas::kEnableCheck,     Cqam4_sas::kEcmgIpEdit,       Cqam4_sas::kEcmgPortEdit,
                                Cqam4_sas::kEcmChannelIdEdit, Cqam4_sas::kEmmPidEdit,       Cqam4_sas::kEmmgTcpPortEdit,
-                               Cqam4_sas::kEmmgUdpPortEdit,  Cqam4_sas::kEmmgModeCombo,    Cqam4_sas::kSuperCasIdEdit};  // probe reply byte 0 of a 0x4208 working as an encoder
+                               Cqam4_sas::kEmmgUdpPortEdit,  Cqam4_sas::kEmmgModeCombo,    Cqam4_sas::kSuperCasIdEdit};
 
 QString FromStd(const std::string& s) { return QString::fromStdString(s); }
 QString TypeName(std::uint8_t type) {

@@ -11,6 +11,7 @@
 #include "pages/framework/Ipv4AddressEdit.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/scrambler/AcEntryForm.h"
+#include "pages/scrambler/CasTabBoxes.h"
 #include "pages/scrambler/ScramblerCasEntry.h"
 #include "pages/scrambler/ScramblerCasForm.h"
 
@@ -19,6 +20,12 @@ namespace {
 namespace E = ScramblerCasEntry;
 
 QString FromStd(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+constexpr CasTabIds kPanelIds{ScramblerPageFrame::kEnableCheck,      ScramblerPageFrame::kEcmgIpEdit,
+                              ScramblerPageFrame::kEcmgPortEdit,     ScramblerPageFrame::kEcmChannelIdEdit,
+                              ScramblerPageFrame::kEmmPidEdit,       ScramblerPageFrame::kEmmgTcpPortEdit,
+                              ScramblerPageFrame::kEmmgUdpPortEdit,  ScramblerPageFrame::kEmmgModeCombo,
+                              ScramblerPageFrame::kSuperCasIdEdit};
 
 }  // namespace
 
@@ -81,16 +88,7 @@ void ScramblerCasPanel::Clear() {
 }
 
 void ScramblerCasPanel::ShowEntry(std::span<const std::uint8_t> entry) {
-  const ScramblerCasForm form = ScramblerCasForm::FromEntry(entry);
-  page_.controlAs<QCheckBox>(kEnableCheck)->setChecked(form.enabled);
-  page_.controlAs<QLineEdit>(kEcmgIpEdit)->setText(FromStd(form.ecmgAddress));
-  page_.controlAs<QLineEdit>(kEcmgPortEdit)->setText(FromStd(form.ecmgPort));
-  page_.controlAs<QLineEdit>(kEcmChannelIdEdit)->setText(FromStd(form.ecmChannelId));
-  page_.controlAs<QLineEdit>(kEmmPidEdit)->setText(FromStd(form.emmPid));
-  page_.controlAs<QLineEdit>(kEmmgTcpPortEdit)->setText(FromStd(form.emmgTcpPort));
-  page_.controlAs<QLineEdit>(kEmmgUdpPortEdit)->setText(FromStd(form.emmgUdpPort));
-  page_.controlAs<ListCombo>(kEmmgModeCombo)->setWireValue(form.emmgMode.value_or(0));
-  page_.controlAs<QLineEdit>(kSuperCasIdEdit)->setText(FromStd(form.superCasId));
+  ShowCasBoxes(page_, kPanelIds, ScramblerCasForm::FromEntry(entry));
 }
 
 void ScramblerCasPanel::SetAcNames(const std::vector<std::string>& names) {
@@ -114,15 +112,7 @@ void ScramblerCasPanel::ShowProgram(std::span<const std::uint8_t> entry, std::si
 
 std::string ScramblerCasPanel::StoreInto(std::span<std::uint8_t> entry, std::size_t k) const {
   ScramblerCasForm form;
-  form.enabled = page_.controlAs<QCheckBox>(kEnableCheck)->isChecked();
-  form.ecmgAddress = page_.controlAs<QLineEdit>(kEcmgIpEdit)->text().toStdString();
-  form.ecmgPort = page_.controlAs<QLineEdit>(kEcmgPortEdit)->text().toStdString();
-  form.ecmChannelId = page_.controlAs<QLineEdit>(kEcmChannelIdEdit)->text().toStdString();
-  form.emmPid = page_.controlAs<QLineEdit>(kEmmPidEdit)->text().toStdString();
-  form.emmgTcpPort = page_.controlAs<QLineEdit>(kEmmgTcpPortEdit)->text().toStdString();
-  form.emmgUdpPort = page_.controlAs<QLineEdit>(kEmmgUdpPortEdit)->text().toStdString();
-  form.emmgMode = page_.controlAs<ListCombo>(kEmmgModeCombo)->wireValue();
-  form.superCasId = page_.controlAs<QLineEdit>(kSuperCasIdEdit)->text().toStdString();
+  ReadCasBoxes(page_, kPanelIds, form);
   if (k != 0) form.ecmPid = page_.controlAs<QLineEdit>(kEcmPidEdit)->text().toStdString();
   if (std::string refused = form.StoreInto(entry); !refused.empty()) return refused;
   if (k != 0) {
