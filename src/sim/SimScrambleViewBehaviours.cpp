@@ -6,6 +6,7 @@
 #include "link/Crc32Mpeg2.h"
 #include "pages/scrambler/AcTable.h"
 #include "pages/scrambler/ScrambleViewLayouts.h"
+#include "sim/SimDemoProgram.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
 #include "wire/WireFieldAccess.h"
@@ -24,16 +25,6 @@ constexpr std::uint8_t kReadCat = 0x2d;
 constexpr std::uint8_t kWriteCat = 0x2e;
 constexpr std::uint8_t kReadPmt = 0x29;
 constexpr std::uint8_t kWritePmt = 0x2a;
-
-struct DemoStream {
-  std::uint8_t type;
-  std::uint16_t pid;
-};
-struct DemoProgram {
-  std::string_view name;
-  std::uint16_t serviceId, pmtPid, pcrPid;
-  std::vector<DemoStream> streams;
-};
 
 const std::vector<DemoProgram>& DemoPrograms() {
   static const std::vector<DemoProgram> kPrograms = {

@@ -8,6 +8,7 @@
 #include "pages/scrambler/QamScramblerLayouts.h"
 #include "pages/scrambler/SasAcTable.h"
 #include "pages/scrambler/ScramblerCasEntry.h"
+#include "sim/SimDemoProgram.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
 #include "wire/WireFieldAccess.h"
@@ -20,16 +21,6 @@ namespace E = ScramblerCasEntry;
 namespace R = QamScramblerProgramRecord;
 
 constexpr std::uint16_t kQamScrambler = 0x3102;
-
-struct DemoStream {
-  std::uint8_t type;
-  std::uint16_t pid;
-};
-struct DemoProgram {
-  std::string_view name;
-  std::uint16_t serviceId, pmtPid, pcrPid;
-  std::vector<DemoStream> streams;
-};
 
 const std::vector<DemoProgram>& DemoPrograms() {
   static const std::vector<DemoProgram> kPrograms = {
