@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "SimCliFixture.h"
@@ -52,12 +54,17 @@ TEST_F(AcCli, PushedTableReadsBackAndBothFileFormsRead) {
 TEST_F(AcCli, RefusalsExitNonZeroWithTheirReason) {
   const std::string shortFile = dir.File("short.ac");
   Write(shortFile, std::vector<std::uint8_t>(100, 0));
+  // A named pipe would block a plain read for ever.
+  const std::string pipe = dir.File("pipe.ac");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const struct {
     std::vector<std::string> args;
     const char* reason;
   } kCases[] = {
       {{"ac", "list", shortFile}, "100"},
       {{"ac", "check", shortFile}, "100"},
+      {{"ac", "list", pipe}, "a named pipe"},
+      {{"ac", "check", dir.File("")}, "a folder"},
       {{"ac", "pull", "--inventory", file, "--device", "sas", "--cas", "5", "--out", dir.File("x.ac")},
        "--cas must be between 1 and 4."},
   };

@@ -1,8 +1,9 @@
 #include "pages/scrambler/AcListFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
+
+#include "model/ReadRegularFile.h"
 
 namespace AcListFile {
 
@@ -52,15 +53,11 @@ std::optional<std::vector<std::uint8_t>> WriteEntries(std::span<const AcEntry> e
 }
 
 std::variant<std::vector<std::uint8_t>, std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "Cannot open " + path + ".";
-  std::vector<std::uint8_t> bytes(kMaxFileSize + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  const std::size_t got = std::size_t(in.gcount());
-  if (in.bad()) return "Cannot read " + path + ".";
-  if (got > kMaxFileSize) return path + " is too large for an AC list file.";
-  bytes.resize(got);
-  return bytes;
+  // A directory, a pipe or a device is refused before a byte is read.
+  const FileContents file = ReadRegularFile(path, kMaxFileSize);
+  if (file.failure == FileReadFailure::kTooLarge) return path + " is too large for an AC list file.";
+  if (!file.ok()) return file.error;
+  return std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end());
 }
 
 std::string FormName(Form form) {
