@@ -3,13 +3,14 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
-#include <set>
+#include <string_view>
 
 #include "cli/CliCommands.h"
 #include "cli/CliDeviceLink.h"
 #include "cli/CliSupport.h"
 #include "link/ReplyView.h"
 #include "model/AtomicFile.h"
+#include "model/DeviceCatalogue.h"
 #include "pages/scrambler/AcEntryForm.h"
 #include "pages/scrambler/AcListFile.h"
 #include "pages/scrambler/SasAcTable.h"
@@ -21,9 +22,9 @@ constexpr auto kOnlineLimit = std::chrono::seconds(10);
 constexpr auto kReplyLimit = std::chrono::seconds(20);
 constexpr std::uint16_t kAsiScrambler = 0x3101;
 constexpr std::uint16_t kQamScrambler = 0x3102;
-// The devices whose scrambler tab keeps SAS tables, sent on their own with 0x51.
-const std::set<std::uint16_t> kSasDevices = {0x4144, 0x4154, 0x3105, 0x4164, 0x3104,
-                                             0x4125, 0x4117, 0x4208, 0x4236, 0x4153};
+// The devices whose scrambler tab keeps SAS tables, sent on their own with
+// 0x51: those the catalogue gives the SAS scrambler page.
+bool IsSasDevice(std::uint16_t typeCode) { return PageParameterOf(typeCode, "Cqam4_sas").has_value(); }
 
 struct AcOptions {
   std::string file, out, in, inventory, device;
@@ -124,7 +125,7 @@ void Pull(const AcOptions& o) {
   LoadedInventory loaded;
   auto link = Connect(o, loaded);
   const std::uint16_t type = link->device()->typeCode;
-  const bool sas = kSasDevices.count(type) != 0;
+  const bool sas = IsSasDevice(type);
   // The ASI scramblers count CAS and halves from 1, the SAS devices from 0.
   const std::uint8_t command = type == kAsiScrambler ? 0x22 : 0x50;
   const std::uint8_t base = sas ? 0 : 1;
@@ -153,7 +154,7 @@ void Push(const AcOptions& o) {
   if (!table) throw CliError("AC length is full,please delete some old AC!");
   LoadedInventory loaded;
   auto link = Connect(o, loaded);
-  if (kSasDevices.count(link->device()->typeCode) == 0)
+  if (!IsSasDevice(link->device()->typeCode))
     throw CliError(DescribeDevice(*link->device()) +
                    " takes its AC tables only with its page's \"Set\"; ac push serves the SAS scrambler devices.");
   for (std::uint8_t half = 0; half < 2; ++half) {

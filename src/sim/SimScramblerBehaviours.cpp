@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "model/DeviceCatalogue.h"
 #include "pages/scrambler/AcTable.h"
 #include "pages/scrambler/QamScramblerLayouts.h"
 #include "pages/scrambler/SasAcTable.h"
@@ -135,9 +136,8 @@ void WriteAcHalf(SimDeviceState& state, const SimRequest& request, SimReplies& o
             {p.size() > 0 ? p[0] : std::uint8_t(0), p.size() > 1 ? p[1] : std::uint8_t(0), std::uint8_t(ok ? 0 : 1)});
 }
 
-// The SAS devices number CAS and halves from 0 and keep SasAcTables: CAS 1
-// starts with two entries, the others empty.
-constexpr std::uint16_t kSasDevices[] = {0x4144, 0x4154, 0x3105, 0x4164, 0x3104, 0x4125, 0x4117, 0x4208, 0x4236, 0x4153};
+// The SAS devices (those with the SAS scrambler page) number CAS and halves
+// from 0 and keep SasAcTables: CAS 1 starts with two entries, the others empty.
 
 std::vector<std::uint8_t> SasHalf(const SimDeviceState& state, std::uint8_t cas, std::uint8_t half) {
   const std::uint8_t key[] = {cas, half};
@@ -184,8 +184,9 @@ void RegisterSimScramblerBehaviours(SimBehaviourTable& table) {
   table.Register(kQamScrambler, 0x50, ReadAcHalf);
   table.Register(kQamScrambler, 0x51, WriteAcHalf);
   // 0x50/0x51 carry only AC halves on these devices; their other pages use other codes.
-  for (std::uint16_t type : kSasDevices) {
-    table.Register(type, 0x50, ReadSasHalf);
-    table.Register(type, 0x51, WriteSasHalf);
+  for (const DeviceTypeInfo& type : DeviceTypes()) {
+    if (!PageParameterOf(type.typeCode, "Cqam4_sas")) continue;
+    table.Register(type.typeCode, 0x50, ReadSasHalf);
+    table.Register(type.typeCode, 0x51, WriteSasHalf);
   }
 }
