@@ -192,8 +192,7 @@ void RegisterAcCommands(CLI::App& app) {
   convert->callback([o] { Convert(*o); });
 
   const auto device = [o](CLI::App* cmd) {
-    cmd->add_option("--inventory", o->inventory, "Inventory file")->required();
-    cmd->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+    AddDeviceOptions(cmd, o->inventory, o->device);
     cmd->add_option("--cas", o->cas, "CAS 1-4")->required();
   };
   auto* pull = ac->add_subcommand("pull", "Read one CAS's AC table from a device into a list file");

@@ -120,3 +120,8 @@ DevicePtr ResolveCliDevice(const Inventory& inventory, std::string_view text) {
   }
   return matches.front();
 }
+
+void AddDeviceOptions(CLI::App* command, std::string& inventory, std::string& device) {
+  command->add_option("--inventory", inventory, "Inventory file")->required();
+  command->add_option("--device", device, "Device name or ADDRESS:PORT")->required();
+}

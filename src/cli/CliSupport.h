@@ -58,3 +58,7 @@ void SaveCliInventory(const Inventory& inventory, const std::string& path);
 // carries is refused with the list of candidates.
 DevicePtr ResolveCliDevice(const Inventory& inventory, std::string_view text);
 std::string DescribeDevice(const DeviceNode& device);  // "name (1.2.3.4:2009, type)"
+
+// The two options of every command that talks to one device of an inventory:
+// --inventory FILE and --device DEV, both required.
+void AddDeviceOptions(CLI::App* command, std::string& inventory, std::string& device);

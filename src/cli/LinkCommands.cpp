@@ -162,8 +162,7 @@ void RegisterLinkCommands(CLI::App& app) {
   status->callback([o] { Status(*o); });
 
   auto* send = app.add_subcommand("send", "Send one page command to a device and print its reply");
-  send->add_option("--inventory", o->file, "Inventory file")->required();
-  send->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(send, o->file, o->device);
   send->add_option("--cmd", o->cmd, "Command code")->required();
   send->add_option("--payload", o->payload, "Payload bytes in hexadecimal");
   send->add_option("--timeout", o->timeout, "Seconds to wait for the device (default 5)");

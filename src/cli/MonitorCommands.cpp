@@ -130,8 +130,7 @@ void MonitorPids(const MonitorOptions& o) {
 }
 
 void AddDeviceOptions(CLI::App* command, MonitorOptions& o, const char* countHelp) {
-  command->add_option("--inventory", o.file, "Inventory file")->required();
-  command->add_option("--device", o.device, "Device name or ADDRESS:PORT")->required();
+  ::AddDeviceOptions(command, o.file, o.device);
   command->add_option("--count", o.count, countHelp);
   command->add_flag("--json", o.json, "Print JSON");
 }

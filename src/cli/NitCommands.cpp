@@ -235,8 +235,7 @@ void Lcn(const NitOptions& o) {
 }
 
 void AddDeviceOptions(CLI::App* command, NitOptions& o) {
-  command->add_option("--inventory", o.inventory, "Inventory file")->required();
-  command->add_option("--device", o.device, "Device name or ADDRESS:PORT")->required();
+  ::AddDeviceOptions(command, o.inventory, o.device);
   command->add_option("--channel", o.channel, "A or B (two-output multiplexer), or the channel list index");
 }
 

@@ -374,8 +374,7 @@ void RegisterPageCommands(CLI::App& app) {
 
   auto o = std::make_shared<DeviceOptions>();
   auto* get = page->add_subcommand("get", "Read a device's page data and show it field by field");
-  get->add_option("--inventory", o->file, "Inventory file")->required();
-  get->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(get, o->file, o->device);
   get->add_option("--layout", o->layout, "Layout name (see 'page layouts')")->required();
   get->add_option("--timeout", o->timeout, "Seconds to wait for the reply (default 20)");
   get->add_option("--request", o->request, "Request field of the read, NAME=VALUE (repeatable)");
@@ -384,8 +383,7 @@ void RegisterPageCommands(CLI::App& app) {
   get->callback([o] { GetPage(*o); });
 
   auto* set = page->add_subcommand("set", "Read a device's page data, change named fields and write it back");
-  set->add_option("--inventory", o->file, "Inventory file")->required();
-  set->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(set, o->file, o->device);
   set->add_option("--layout", o->layout, "Layout name (see 'page layouts')")->required();
   set->add_option("--timeout", o->timeout, "Seconds to wait for each reply (default 20)");
   set->add_option("--request", o->request,

@@ -184,8 +184,7 @@ void Passthrough(const PidOptions& o) {
 }
 
 void AddOptions(CLI::App* cmd, PidOptions& o, const char* addHelp) {
-  cmd->add_option("--inventory", o.file, "Inventory file")->required();
-  cmd->add_option("--device", o.device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(cmd, o.file, o.device);
   cmd->add_option("--key", o.key, "Output (1 = A, 2 = B) or channel of a keyed table")->check(CLI::Range(0, 255));
   cmd->add_option("--add", o.add, addHelp);
   cmd->add_option("--remove", o.remove, "PID to remove (hexadecimal; the old PID of a passthrough entry); repeatable");

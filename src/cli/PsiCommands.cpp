@@ -353,8 +353,7 @@ void Commit(const PsiOptions& o) {
 }
 
 void AddDeviceOptions(CLI::App* command, PsiOptions& o) {
-  command->add_option("--inventory", o.inventory, "Inventory file")->required();
-  command->add_option("--device", o.device, "Device name or ADDRESS:PORT")->required();
+  ::AddDeviceOptions(command, o.inventory, o.device);
   command->add_option("--channel", o.channel, "Channel list index (channel-tagged devices)")
       ->check(CLI::Range(0u, 15u));
 }

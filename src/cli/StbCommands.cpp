@@ -111,8 +111,7 @@ void RegisterStbCommands(CLI::App& app) {
   check->add_option("FILE", o->file, "Key map file (.ir)")->required();
   check->callback([o] { Check(*o); });
   const auto device = [o](CLI::App* cmd) {
-    cmd->add_option("--inventory", o->inventory, "Inventory file")->required();
-    cmd->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+    AddDeviceOptions(cmd, o->inventory, o->device);
   };
   auto* read = stb->add_subcommand("read", "Read a controller's key map into a file");
   device(read);
