@@ -11,7 +11,6 @@
 #include "link/LinkFrame.h"
 #include "pages/framework/ListCombo.h"
 #include "pages/framework/ReportList.h"
-#include "wire/FieldEntry.h"
 #include "wire/GbkText.h"
 #include "wire/WireFieldText.h"
 #include "wire/WireRecord.h"
@@ -273,7 +272,7 @@ void CCAMIRDView::OperationChosen(int position) {
   const int index = SelectedIndex();
   auto* record = chain_.MutableRecord(std::size_t(index));
   if (!record || position < 0) return;
-  (*record)[0] = std::uint8_t(position);
+  A::SetOperation(*record, std::uint8_t(position));
   auto* list = controlAs<ReportList>(kProgramList);
   list->SetCell(list->FindRow(index), 7, kOperations[position]);
 }
@@ -285,18 +284,16 @@ void CCAMIRDView::SetOperations() {
     ShowMessage(ReadBeforeWriteText());
     return;
   }
-  WireRecord output = *WireRecord::Decode(A::OutputLayout(), *read);
   const std::pair<int, const WireField*> edits[] = {
       {kBitrateEdit, &A::kBitrate}, {kTsIdEdit, &A::kTsId}, {kNetworkIdEdit, &A::kNetworkId}, {kIpInsertEdit, &A::kIpInsert}};
-  for (const auto& [id, field] : edits)
-    if (auto result = ApplyFieldEntry(output, *field, controlAs<QLineEdit>(id)->text().toStdString());
-        !result) {
-      ShowMessage(Q(result.message));
-      return;
-    }
-  std::array<std::uint8_t, A::kOutputSize> bytes{};
-  const auto encoded = output.Encode();
-  std::copy_n(encoded.begin(), bytes.size(), bytes.begin());
+  std::vector<A::OutputEdit> typed;
+  for (const auto& [id, field] : edits) typed.push_back({field, controlAs<QLineEdit>(id)->text().toStdString()});
+  const A::OutputOutcome output = A::EditOutput(*read, typed);
+  if (!output.refusal.empty()) {
+    ShowMessage(Q(output.refusal));
+    return;
+  }
+  const auto& bytes = output.bytes;
   const A::OperateOutcome outcome = form_.separateOutput ? A::BuildOperations(chain_) : A::BuildOperate(chain_, bytes);
   if (!outcome.refusal.empty()) {
     ShowMessage(Q(outcome.refusal));
@@ -316,14 +313,12 @@ void CCAMIRDView::SetServiceId() {
     ShowMessage(QStringLiteral("Not select index"));
     return;
   }
-  const std::string text = controlAs<QLineEdit>(kServiceIdEdit)->text().trimmed().toStdString();
-  std::uint32_t sid = 0;
-  if (text.empty() || text.size() > 4 || !ParseFieldText(P::kServiceId, text, sid)) {
-    ShowMessage(QStringLiteral("Not HEX(0~9,A,B,C,D)"));
+  const auto sid = A::ParseServiceId(controlAs<QLineEdit>(kServiceIdEdit)->text().toStdString());
+  if (!sid) {
+    ShowMessage(QString::fromLatin1(A::kNotHexMessage));
     return;
   }
-  (*record)[67] = std::uint8_t(sid);
-  (*record)[68] = std::uint8_t(sid >> 8);
+  A::SetServiceId(*record, *sid);
   ShowPrograms();
   Send({A::kServiceId, A::BuildServiceId(std::size_t(index), *record)}, kWaitMs);
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -14,6 +15,7 @@
 #include "pages/framework/ReportList.h"
 #include "pages/receiver/ChannelTabs.h"
 #include "pages/receiver/CiChannelPrograms.h"
+#include "pages/receiver/CiSource.h"
 #include "wire/ElementField.h"
 #include "wire/FieldEntry.h"
 #include "wire/GbkText.h"
@@ -34,6 +36,9 @@ Ccam4ird_decrypt::Ccam4ird_decrypt(PageServices& services, int parameter, QWidge
     : CSingleRecordView(services, parameter, P::Layout(), kWait20s, parent), working_(P::Layout()) {
   FormBuilder form(this);
   tabs_ = AddChannelTabs(form, *this, kChannelTabs, int(ReceiverChannel::kCount));
+  auto* source = new QLabel(this);
+  RegisterControl(kSourceText, source);
+  form.currentGroup()->layout()->addWidget(source);
   auto* list = new ReportList(this);
   list->SetColumns({{QStringLiteral("NO."), 40},
                     {QStringLiteral("Program Name"), 180},
@@ -58,7 +63,15 @@ Ccam4ird_decrypt::Ccam4ird_decrypt(PageServices& services, int parameter, QWidge
   connect(controlAs<QPushButton>(kSendButton), &QPushButton::clicked, this, [this] { Set(); });
 }
 
-std::vector<std::uint8_t> Ccam4ird_decrypt::ReadRequest() const { return {std::uint8_t(tabs_->currentIndex() + 1)}; }
+std::vector<std::uint8_t> Ccam4ird_decrypt::HandledReplyCodes() const {
+  auto codes = CSingleRecordView::HandledReplyCodes();
+  codes.push_back(CiSource::kReadCommand);
+  return codes;
+}
+
+std::uint8_t Ccam4ird_decrypt::shownChannel() const { return std::uint8_t(tabs_->currentIndex() + 1); }
+
+std::vector<std::uint8_t> Ccam4ird_decrypt::ReadRequest() const { return {shownChannel()}; }
 
 void Ccam4ird_decrypt::ClearDeviceData() {
   CSingleRecordView::ClearDeviceData();
@@ -67,9 +80,11 @@ void Ccam4ird_decrypt::ClearDeviceData() {
   sending_.reset();
   controlAs<ReportList>(kProgramList)->ClearRows();
   controlAs<QLineEdit>(kIpIndexEdit)->clear();
+  controlAs<QLabel>(kSourceText)->clear();
 }
 
 void Ccam4ird_decrypt::OnDeviceResponse(const ReplyView& reply) {
+  if (reply.command() == CiSource::kReadCommand) return ShowSource(reply);
   // The list sent is the channel's list from now on.
   if (reply.command() == P::kWriteCommand && isBusy() && sending_) {
     channels_.insert_or_assign(sending_->Get(P::kChannel), *sending_);
@@ -84,6 +99,9 @@ void Ccam4ird_decrypt::ShowRecord(const WireRecord& record) {
   // Another channel's list (a late answer after a tab change) is kept for the checks only.
   if (channel != std::uint32_t(tabs_->currentIndex() + 1)) return;
   working_ = record;
+  // The channel's source goes with its list; the answer ends no wait.
+  const std::uint8_t number = shownChannel();
+  SendCommand(CiSource::kReadCommand, &number, 1);
   auto* list = controlAs<ReportList>(kProgramList);
   list->ClearRows();
   for (std::size_t k = 0; k < record.ElementCount(P::Programs()); ++k) {
@@ -91,6 +109,15 @@ void Ccam4ird_decrypt::ShowRecord(const WireRecord& record) {
     ShowRow(int(k));
   }
   controlAs<QLineEdit>(kIpIndexEdit)->clear();
+}
+
+void Ccam4ird_decrypt::ShowSource(const ReplyView& reply) {
+  const auto status = CiSource::ReadChannelStatus(reply.payload());
+  const auto record = WireRecord::Decode(CiSource::ChannelLayout(), reply);
+  // Another channel's source (a late answer after a tab change) is not this tab's.
+  if (!status || !record || record->Get(CiSource::kChannel) != shownChannel()) return;
+  controlAs<QLabel>(kSourceText)->setText(
+      QStringLiteral("Input: ") + QString::fromStdString(CiSource::ChannelSourceText(*record, status->locked)));
 }
 
 void Ccam4ird_decrypt::ShowRow(int row) {

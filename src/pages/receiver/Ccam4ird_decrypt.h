@@ -6,6 +6,8 @@
 class QTabBar;
 
 // "Program" tab of the four-channel CI receiver: per channel tab the
+// channel's source as the signal monitor reads it (0x70, shown above the
+// list; its settings are edited on the monitor tab) and the
 // programs of that channel's input ("Read", 0x20), each passed in the clear,
 // descrambled by a CAM or dropped, and sent to an IP output by index,
 // unicast or multicast ("Send", 0x22). "Send" refuses more than eight
@@ -23,10 +25,13 @@ class Ccam4ird_decrypt : public CSingleRecordView {
     kMulticastCheck = 1174,
     kReadButton = 1175,
     kSendButton = 1176,
+    kSourceText = 1177,
   };
   enum Column { kNumberColumn, kNameColumn, kProgramColumn, kStreamsColumn, kStatusColumn, kIpColumn, kCastColumn };
 
   Ccam4ird_decrypt(PageServices& services, int parameter, QWidget* parent = nullptr);
+
+  std::vector<std::uint8_t> HandledReplyCodes() const override;
 
  protected:
   void ClearDeviceData() override;
@@ -41,6 +46,8 @@ class Ccam4ird_decrypt : public CSingleRecordView {
   void ShowSelected();
   void OperationChosen();
   void CastingChosen();
+  std::uint8_t shownChannel() const;
+  void ShowSource(const ReplyView& reply);
 
   QTabBar* tabs_ = nullptr;
   WireRecord working_;                               // the shown channel's list with the operator's choices

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "link/LinkFrame.h"
+#include "wire/FieldEntry.h"
+#include "wire/WireFieldText.h"
+#include "wire/WireRecord.h"
 
 namespace CiAnalysis {
 
@@ -173,6 +176,44 @@ std::vector<std::uint8_t> BuildServiceId(std::size_t index, std::span<const std:
   out[1] = std::uint8_t(index);
   std::copy(record.begin(), record.end(), out.begin() + 2);
   return out;
+}
+
+const WireField* OutputEditField(std::string_view name) {
+  for (const WireField* field : {&kTsId, &kNetworkId, &kIpInsert, &kBitrate})
+    if (field->name == name) return field;
+  return nullptr;
+}
+
+OutputOutcome EditOutput(const std::array<std::uint8_t, kOutputSize>& read, std::span<const OutputEdit> edits) {
+  OutputOutcome out;
+  WireRecord output = *WireRecord::Decode(kOutputLayout, read);
+  for (const OutputEdit& edit : edits)
+    if (auto result = ApplyFieldEntry(output, *edit.field, edit.text); !result) {
+      out.refusal = result.message;
+      return out;
+    }
+  const auto encoded = output.Encode();
+  std::copy_n(encoded.begin(), out.bytes.size(), out.bytes.begin());
+  return out;
+}
+
+std::optional<std::uint16_t> ParseServiceId(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::uint32_t value = 0;
+  if (text.empty() || text.size() > 4 || !ParseFieldText(CiProgramRecord::kServiceId, text, value))
+    return std::nullopt;
+  return std::uint16_t(value);
+}
+
+void SetOperation(std::vector<std::uint8_t>& record, std::uint8_t operation) {
+  record[CiProgramRecord::kOperation.offset] = operation;
+}
+
+void SetServiceId(std::vector<std::uint8_t>& record, std::uint16_t serviceId) {
+  const std::size_t at = CiProgramRecord::kServiceId.offset;
+  record[at] = std::uint8_t(serviceId);
+  record[at + 1] = std::uint8_t(serviceId >> 8);
 }
 
 }  // namespace CiAnalysis

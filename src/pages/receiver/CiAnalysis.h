@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/receiver/CiProgramRecord.h"
@@ -119,5 +120,29 @@ OperateOutcome BuildOperations(const Chain& chain);
 Request ChooseSource(const Form& form, int source);
 // "Set" of the service id: 1, the index, the whole record (2091 bytes).
 std::vector<std::uint8_t> BuildServiceId(std::size_t index, std::span<const std::uint8_t> record);
+
+// The output parameters the operator may type: TS ID, network id, IP
+// insertion, total bitrate (by field name; nothing for any other name).
+const WireField* OutputEditField(std::string_view name);
+inline constexpr const char* kOutputEditNames = "tsId, networkId, ipInsert, bitrate";
+struct OutputEdit {
+  const WireField* field = nullptr;
+  std::string text;
+};
+// The output parameters as read with the typed values in; each text is
+// checked by its field and a refusal names the field and its range. The
+// bytes nobody types go back as read.
+struct OutputOutcome {
+  std::string refusal;
+  std::array<std::uint8_t, kOutputSize> bytes{};
+};
+OutputOutcome EditOutput(const std::array<std::uint8_t, kOutputSize>& read, std::span<const OutputEdit> edits);
+
+// A typed service id: one to four hexadecimal digits, else nothing.
+inline constexpr const char* kNotHexMessage = "Not HEX(0~9,A,B,C,D)";
+std::optional<std::uint16_t> ParseServiceId(std::string_view text);
+// The program's operation (0-3) and service id in its stored record.
+void SetOperation(std::vector<std::uint8_t>& record, std::uint8_t operation);
+void SetServiceId(std::vector<std::uint8_t>& record, std::uint16_t serviceId);
 
 }  // namespace CiAnalysis

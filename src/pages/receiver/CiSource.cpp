@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wire/WireFieldText.h"
 #include "wire/WireRecord.h"
 
 namespace CiSource {
@@ -107,6 +108,20 @@ std::optional<ChannelStatus> ReadChannelStatus(std::span<const std::uint8_t> p) 
   s.levelHundredths = std::int16_t(std::uint16_t(p[3] | (p[4] << 8)));
   s.kbps = std::uint32_t(p[5] | (p[6] << 8) | (p[7] << 16) | (std::uint32_t(p[8]) << 24));
   return s;
+}
+
+std::string ChannelSourceText(const WireRecord& channel, bool locked) {
+  const WireLayout& layout = channel.layout();
+  const std::uint32_t type = channel.Get(FieldIn(layout, kInputType));
+  if (!IsTunerType(type)) return "No tuner input";
+  std::string text = FormatFieldValue(kInputType, type);
+  const auto add = [&](const WireField& field) {
+    const WireField& at = FieldIn(layout, field);
+    text += ", " + FormatFieldValueWithUnit(at, channel.Get(at));
+  };
+  add(kFrequency);
+  if (type != kTerrestrial) add(kSymbolRate);
+  return text + (locked ? ", Lock" : ", No lock");
 }
 
 std::optional<Status> ReadStatus(std::span<const std::uint8_t> p) {

@@ -105,6 +105,11 @@ struct ChannelStatus {
 };
 // Nothing for a payload shorter than the status.
 std::optional<ChannelStatus> ReadChannelStatus(std::span<const std::uint8_t> payload);
+// One line for the source of a channel's record: the input type's name, its
+// frequency, the symbol rate where the type has one, and the lock
+// ("DVB-S/S2, 11040.000 MHz, 27.500 MS/s, Lock"); "No tuner input" for
+// another type.
+std::string ChannelSourceText(const WireRecord& channel, bool locked);
 
 // The source status (0x72, get-only): input type, program count, bitrate
 // (kbit/s), flags, quality, strength, level in 0.01 dB (signed); then the

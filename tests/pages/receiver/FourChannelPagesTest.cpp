@@ -92,29 +92,30 @@ TEST_F(Decoder4Test, RepliesNamingAChannelOutsideOneToFourAreRefused) {
 
 using M = Ccam4ird_monitors;
 
+// Channel `channel` on a cable input at 474.000 MHz, 6.875 MS/s, 64QAM,
+// with its status: locked or not, 87.50 %, 10.50 dB, `kbps`.
+std::vector<std::uint8_t> ChannelReply(std::uint8_t channel, std::uint32_t type, bool locked, std::uint32_t kbps) {
+  namespace C = CiSource;
+  std::vector<std::uint8_t> p(C::kChannelStatusSize, 0);
+  p[0] = locked ? 0x04 : 0;
+  Put(p, 1, 8750, 2);
+  Put(p, 3, 1050, 2);
+  Put(p, 5, kbps, 4);
+  WireRecord record(C::ChannelLayout());
+  record.Set(C::kChannel, channel);
+  record.Set(C::FieldIn(C::ChannelLayout(), C::kInputType), type);
+  record.Set(C::FieldIn(C::ChannelLayout(), C::kFrequency), 474000);
+  record.Set(C::FieldIn(C::ChannelLayout(), C::kSymbolRate), 6875);
+  record.Set(C::FieldIn(C::ChannelLayout(), C::kMode), 2);
+  const auto bytes = record.Encode();
+  p.insert(p.end(), bytes.begin(), bytes.end());
+  return p;
+}
+
 class ChannelMonitorTest : public PageFixture {
  protected:
   ChannelMonitorTest() : PageFixture(0x5217, "ci4") {}
 
-  // Channel `channel` on a cable input at 474.000 MHz, 6.875 MS/s, 64QAM,
-  // with its status: locked or not, 87.50 %, 10.50 dB, `kbps`.
-  static Bytes ChannelReply(std::uint8_t channel, std::uint32_t type, bool locked, std::uint32_t kbps) {
-    namespace C = CiSource;
-    Bytes p(C::kChannelStatusSize, 0);
-    p[0] = locked ? 0x04 : 0;
-    Put(p, 1, 8750, 2);
-    Put(p, 3, 1050, 2);
-    Put(p, 5, kbps, 4);
-    WireRecord record(C::ChannelLayout());
-    record.Set(C::kChannel, channel);
-    record.Set(C::FieldIn(C::ChannelLayout(), C::kInputType), type);
-    record.Set(C::FieldIn(C::ChannelLayout(), C::kFrequency), 474000);
-    record.Set(C::FieldIn(C::ChannelLayout(), C::kSymbolRate), 6875);
-    record.Set(C::FieldIn(C::ChannelLayout(), C::kMode), 2);
-    const Bytes bytes = record.Encode();
-    p.insert(p.end(), bytes.begin(), bytes.end());
-    return p;
-  }
   static void ChooseTab(M& page, int tab) { page.controlAs<QTabBar>(M::kChannelTabs)->setCurrentIndex(tab); }
 };
 
@@ -204,6 +205,13 @@ TEST_F(ChannelProgramsTest, ChoicesGoOutPerChannelAndTakenOutputsAreRefused) {
   EXPECT_EQ(LastSent(0x20), (Bytes{1}));
   Reply(*page, 0x20, List(1, {{11, 1}, {12, 0}, {13, 0}}));
   ASSERT_EQ(Programs(*page)->rowCount(), 3);
+  // The channel's source follows its list; another channel's is not shown.
+  EXPECT_EQ(LastSent(0x70), (Bytes{1}));
+  Reply(*page, 0x70, ChannelReply(2, CiSource::kSatellite, true, 1));
+  EXPECT_EQ(page->controlAs<QLabel>(X::kSourceText)->text(), "");
+  Reply(*page, 0x70, ChannelReply(1, CiSource::kCable, false, 1));
+  EXPECT_EQ(page->controlAs<QLabel>(X::kSourceText)->text(), "Input: DVB-C/DTMB, 474.000 MHz, 6.875 MS/s, No lock");
+  EXPECT_FALSE(page->isBusy());
   EXPECT_EQ(Programs(*page)->cell(1, X::kNameColumn), "P1");
   EXPECT_EQ(Programs(*page)->cell(1, X::kProgramColumn), "102");
   EXPECT_EQ(Programs(*page)->cell(0, X::kCastColumn), "Multicast");
