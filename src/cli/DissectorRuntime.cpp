@@ -338,6 +338,11 @@ local function dissect_page(root, tvb, typecode, cmd, seg, plen, dir)
   return chosen.name .. " (" .. role .. ")"
 end
 
+-- As the device information list shows versions: "2.05", "3.10".
+local function version_text(major, minor)
+  return string.format(minor >= 0x10 and "%x.%x" or "%x.0%x", major, minor)
+end
+
 local function dissect_link(root, tvb, cmd, seg, plen, dir)
   if cmd == 1 and plen > 0 then
     local ids = {}
@@ -345,8 +350,8 @@ local function dissect_link(root, tvb, cmd, seg, plen, dir)
     root:add(H.id_code, tvb(7, plen)):set_text("Identification code: " .. table.concat(ids))
     root:add(H.saved, tvb(2, 1), bit.band(seg, 0x80) ~= 0)
   elseif cmd == 2 and plen >= 4 then
-    root:add(H.software, tvb(7, 2), string.format("%d.%d", byte_at(tvb, 7), byte_at(tvb, 8)))
-    root:add(H.hardware, tvb(9, 2), string.format("%d.%d", byte_at(tvb, 9), byte_at(tvb, 10)))
+    root:add(H.software, tvb(7, 2), version_text(byte_at(tvb, 7), byte_at(tvb, 8)))
+    root:add(H.hardware, tvb(9, 2), version_text(byte_at(tvb, 9), byte_at(tvb, 10)))
   elseif cmd == 3 and plen >= 1 then
     root:add(H.operation, tvb(7, 1))
   elseif plen > 0 then
