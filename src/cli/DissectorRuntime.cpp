@@ -178,7 +178,7 @@ local function value_text(f, v)
   return text
 end
 
-local NUMBER_KINDS = {dec = true, hex = true, scaled = true, list = true, flags = true}
+local NUMBER_KINDS = {decimal = true, hex = true, scaled = true, list = true, flags = true}
 
 -- Adds one field read at `at`; returns its value when it is a number.
 local function add_field(tree, f, tvb, at)
@@ -198,7 +198,11 @@ local function add_field(tree, f, tvb, at)
     return v
   end
   local item
-  if f.k == "text" then item = tree:add(f.pf, r, r:stringz(ENC_GB18030))
+  if f.k == "text" then
+    -- Up to the first zero; a field filled to the brim has none.
+    local text = r:string(ENC_GB18030)
+    local zero = string.find(text, "\0", 1, true)
+    item = tree:add(f.pf, r, zero and string.sub(text, 1, zero - 1) or text)
   else item = tree:add(f.pf, r) end
   if note ~= "" then item:append_text(note) end
   return nil

@@ -9,6 +9,7 @@
 
 #include "cli/DissectorAbbreviations.h"
 #include "cli/DissectorRuntime.h"
+#include "cli/FieldFormatName.h"
 #include "link/LinkFrame.h"
 #include "model/DeviceCatalogue.h"
 #include "sim/SimBehaviourTable.h"
@@ -43,28 +44,13 @@ std::string Hex(unsigned value) {
   return text;
 }
 
-std::string_view KindName(FieldFormat format) {
-  switch (format) {
-    case FieldFormat::kDecimal: return "dec";
-    case FieldFormat::kHex: return "hex";
-    case FieldFormat::kScaled: return "scaled";
-    case FieldFormat::kList: return "list";
-    case FieldFormat::kBytes: return "bytes";
-    case FieldFormat::kFlags: return "flags";
-    case FieldFormat::kIpv4: return "ipv4";
-    case FieldFormat::kMac: return "mac";
-    case FieldFormat::kText: return "text";
-  }
-  return "bytes";
-}
-
 // How the field is read in the script: numbers of other widths than 1 to 4
 // bytes, addresses of other widths, are shown as bytes.
 std::string_view ScriptKind(const WireField& f) {
   if (f.isNumber() && (f.width < 1 || f.width > 4)) return "bytes";
   if (f.format == FieldFormat::kIpv4 && f.width != 4) return "bytes";
   if (f.format == FieldFormat::kMac && f.width != 6) return "bytes";
-  return KindName(f.format);
+  return FieldFormatName(f.format);
 }
 
 std::string ProtoFieldOf(const WireField& f, std::string_view kind, const std::string& abbrev) {
@@ -73,7 +59,7 @@ std::string ProtoFieldOf(const WireField& f, std::string_view kind, const std::s
   // A secret is registered without a value: the tree shows that it is there, never what it holds.
   if (f.secret) return "ProtoField.none(" + a + ", " + label + ")";
   if (kind == "scaled") return "ProtoField.double(" + a + ", " + label + ")";
-  if (kind == "dec" || kind == "hex" || kind == "list" || kind == "flags") {
+  if (kind == "decimal" || kind == "hex" || kind == "list" || kind == "flags") {
     static constexpr std::string_view kUint[] = {"", "uint8", "uint16", "uint24", "uint32"};
     const std::string base = kind == "hex" || kind == "flags" ? "base.HEX" : "base.DEC";
     return "ProtoField." + std::string(kUint[f.width]) + "(" + a + ", " + label + ", " + base + ")";

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -125,8 +126,15 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   const std::string inventoryPath = dir.File("lab.db"), capture = dir.File("cap.pcap"), script = dir.File("s.lua");
   const std::uint16_t port = ManagerSocket().port();
   const std::uint32_t address = 0x7F001201;
+  // A QAM modulator; a four-carrier one (an array of RF outputs); an ASI
+  // scrambler (secret control words).
+  const std::map<std::string, std::uint16_t> types = {
+      {"127.0.18.1", 0x4101}, {"127.0.18.2", 0x4104}, {"127.0.18.3", 0x3101}};
   Inventory inventory;
-  inventory.AddDevice(inventory.AddNode("Lab").first, {"qam", 0x4101, address, port}, nullptr);
+  const auto node = inventory.AddNode("Lab").first;
+  inventory.AddDevice(node, {"qam", 0x4101, address, port}, nullptr);
+  inventory.AddDevice(node, {"four", 0x4104, address + 1, port}, nullptr);
+  inventory.AddDevice(node, {"scrambler", 0x3101, address + 2, port}, nullptr);
   std::string error;
   ASSERT_TRUE(SaveInventory(inventory, inventoryPath, &error)) << error;
 
@@ -135,15 +143,16 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   json status;
   for (int i = 0; i < 50; ++i) {
     const CliResult r = RunProgram(SOLMARAN_CLI, {"status", "--inventory", inventoryPath, "--json"});
-    if (r.exitCode == 0 && json::parse(r.out)["devices"][0]["online"] == true) {
+    if (r.exitCode == 0 && json::parse(r.out)["devices"][0]["online"] == true &&
+        json::parse(r.out)["devices"][2]["online"] == true) {
       status = json::parse(r.out)["devices"][0];
       break;
     }
     std::this_thread::sleep_for(100ms);
   }
   ASSERT_FALSE(status.is_null()) << "the simulated device never answered";
-  const auto device = [&](std::vector<std::string> args) {
-    args.insert(args.begin() + 2, {"--inventory", inventoryPath, "--device", "qam"});
+  const auto device = [&](std::vector<std::string> args, const std::string& name = "qam") {
+    args.insert(args.begin() + 2, {"--inventory", inventoryPath, "--device", name});
     const CliResult r = RunProgram(SOLMARAN_CLI, args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r;
@@ -152,9 +161,19 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   const json written = json::parse(device({"page", "set", "--layout", "QamModulatorSettings", "--json",
                                            "frequency=474.25", "constellation=256QAM", "tsId=77"}).out);
   device({"config", "export", "--out", dir.File("qam.cfg")});
+  const json carriers = json::parse(device({"page", "get", "--layout", "MultiQamSettings", "--json"}, "four").out);
+  device({"page", "get", "--layout", "ScramblerControlWords", "--json", "--reveal-secrets"}, "scrambler");
   sim.Kill();  // SIGKILL: what was captured must already be in the file
 
-  // A frame with a wrong CRC, as a device with a fault would send it.
+  // The ASI scrambler may answer without a CRC.
+  auto uncheckedPoll = BuildLinkFrame(0x3101, LinkFrame::kPoll, 1, 1, nullptr, 0);
+  uncheckedPoll.resize(LinkFrame::kHeaderSize);
+  AppendBytes(capture, PcapWriter::Record({address + 2, port}, {0x7F000001, 40000}, uncheckedPoll,
+                                          PcapWriter::Clock::now(), 7));
+  // A settings reply cut short, and a frame with a wrong CRC, as a device with a fault would send them.
+  const std::vector<std::uint8_t> cut(10, 0x01);
+  AppendBytes(capture, PcapWriter::Record({address, port}, {0x7F000001, 40000},
+                                          BuildLinkFrame(0x4101, 0x33, 1, 1, cut.data(), 10), PcapWriter::Clock::now(), 8));
   auto bad = BuildLinkFrame(0x4101, LinkFrame::kPoll, 1, 1, nullptr, 0);
   bad.back() ^= 0x5A;
   AppendBytes(capture, PcapWriter::Record({address, port}, {0x7F000001, 40000}, bad, PcapWriter::Clock::now(), 9));
@@ -168,24 +187,25 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   const auto packets = Packets(json::parse(shark.out));
   ASSERT_GT(packets.size(), 10u);
 
-  const std::string typeName(FindDeviceType(0x4101)->name);
   std::map<std::string, int> commands;
   for (std::size_t i = 0; i < packets.size(); ++i) {
     const auto& p = packets[i];
     SCOPED_TRACE("packet " + std::to_string(i + 1));
     ASSERT_TRUE(p.link.is_object()) << "every captured datagram is a frame";
-    EXPECT_EQ(Field(p.link, "solmaran.type_name"), typeName);
+    const std::string device = Field(p.ip, "ip.src") == "127.0.0.1" ? Field(p.ip, "ip.dst") : Field(p.ip, "ip.src");
+    ASSERT_TRUE(types.contains(device)) << device;
+    EXPECT_EQ(Field(p.link, "solmaran.type_name"), FindDeviceType(types.at(device))->name);
     EXPECT_EQ(Field(p.ip, "ip.checksum.status"), "1");
     EXPECT_EQ(Field(p.udp, "udp.checksum.status"), "1");
-    const bool last = i + 1 == packets.size();
-    EXPECT_EQ(Field(p.link, "solmaran.crc.status"), last ? "0" : "1");
+    const std::size_t fromEnd = packets.size() - i;  // 1: the bad CRC, 3: the frame without one
+    EXPECT_EQ(Field(p.link, "solmaran.crc.status"), fromEnd == 1 ? "0" : fromEnd == 3 ? "3" : "1");
     ++commands[Field(p.link, "solmaran.cmd_name")];
   }
   // The injected frame is kept and flagged.
   EXPECT_NE(shark.out.find("\"solmaran.crc.bad\""), std::string::npos);
   EXPECT_GE(commands["Poll"], 3);
   EXPECT_GE(commands["Version"], 2);
-  EXPECT_EQ(commands["Read QamModulatorSettings"], 4);  // get, and set's read: request and reply each
+  EXPECT_EQ(commands["Read QamModulatorSettings"], 5);  // get, and set's read: request and reply each; the cut one
   EXPECT_EQ(commands["Write QamModulatorSettings"], 2);
   EXPECT_GE(commands["Configuration export"], 2);
 
@@ -197,7 +217,7 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   };
   const auto replies = with("QamModulatorSettings", "read reply");
   const auto writes = with("QamModulatorSettings", "write");
-  ASSERT_EQ(replies.size(), 2u);
+  ASSERT_EQ(replies.size(), 3u);  // get, set's read, and the cut reply injected above
   ASSERT_EQ(writes.size(), 1u);
   const auto& decodedRead = replies[0]["solmaran.qammodulatorsettings"];
   const auto& decodedWrite = writes[0]["solmaran.qammodulatorsettings"];
@@ -207,6 +227,31 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   EXPECT_EQ(Field(decodedRead, "solmaran.qammodulatorsettings.tsid"), read["fields"]["tsId"].get<std::string>());
   EXPECT_EQ(Field(decodedWrite, "solmaran.qammodulatorsettings.tsid"), "77");
   EXPECT_EQ(written["fields"]["tsId"], "77");
+
+  // The cut reply is marked short and nothing of it is read as fields.
+  const auto& cutReply = packets[packets.size() - 2].link;
+  EXPECT_EQ(Field(cutReply, "solmaran.role"), "read reply");
+  EXPECT_FALSE(cutReply.contains("solmaran.qammodulatorsettings")) << cutReply.dump(1);
+  EXPECT_NE(cutReply.dump().find("solmaran.short"), std::string::npos) << cutReply.dump(1);
+
+  // Arrays: one subtree per record, the values the tool read.
+  const auto carrierReplies = with("MultiQamSettings", "read reply");
+  ASSERT_EQ(carrierReplies.size(), 1u);
+  // tshark lists the record subtrees (text items) in order under "_ws.lua.text".
+  const json records = carrierReplies[0]["solmaran.multiqamsettings"]["solmaran.multiqamsettings.rf"]["_ws.lua.text"];
+  ASSERT_TRUE(records.is_array()) << carrierReplies[0].dump(1);
+  ASSERT_EQ(records.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string rf = "rf[" + std::to_string(i) + "]";
+    EXPECT_DOUBLE_EQ(std::stod(Field(records[i], "solmaran.multiqamsettings.rf.frequency")),
+                     std::stod(carriers["fields"][rf + ".frequency"].get<std::string>())) << rf;
+    EXPECT_EQ(Field(records[i], "solmaran.multiqamsettings.rf.tsid"), carriers["fields"][rf + ".tsId"]) << rf;
+  }
+
+  // Secret fields are there, without their value.
+  const auto words = with("ScramblerControlWords", "read reply");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(Field(words[0]["solmaran.scramblercontrolwords"], "solmaran.scramblercontrolwords.words"), "");
 
   // Field by field, as the tree shows them: the label, then the value as the tool printed it.
   const json layouts = json::parse(RunProgram(SOLMARAN_CLI, {"page", "layouts", "--json"}).out);
@@ -225,6 +270,20 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
     ++checked;
   }
   EXPECT_GT(checked, 10);
+
+  // Without the port preference the heuristic finds every frame by its CRC
+  // (so neither the one with a bad CRC nor the one without).
+  const CliResult heuristic = RunProgram("tshark", {"-r", capture, "-X", "lua_script:" + script, "-o",
+                                                    "solmaran.port:1", "-T", "fields", "-e", "solmaran.type"});
+  ASSERT_EQ(heuristic.exitCode, 0) << heuristic.err;
+  std::size_t recognised = 0, lines = 0;
+  std::istringstream in(heuristic.out);
+  for (std::string line; std::getline(in, line);) {
+    ++lines;
+    if (!line.empty()) ++recognised;
+  }
+  EXPECT_EQ(lines, packets.size());
+  EXPECT_EQ(recognised, packets.size() - 2);
 
   // The link engine's own replies, against what status printed.
   const CliResult link = RunProgram("tshark", {"-r", capture, "-X", "lua_script:" + script, "-o",
