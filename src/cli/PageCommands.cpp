@@ -4,6 +4,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliDeviceLink.h"
 #include "cli/CliSupport.h"
+#include "cli/FieldFormatName.h"
 #include "link/ReplyView.h"
 #include "wire/WireFieldText.h"
 #include "wire/WireFraming.h"
@@ -20,21 +21,6 @@ std::string CommandText(std::uint8_t code) {
   return text;
 }
 
-std::string_view FormatName(FieldFormat format) {
-  switch (format) {
-    case FieldFormat::kDecimal: return "decimal";
-    case FieldFormat::kHex: return "hex";
-    case FieldFormat::kScaled: return "scaled";
-    case FieldFormat::kList: return "list";
-    case FieldFormat::kBytes: return "bytes";
-    case FieldFormat::kFlags: return "flags";
-    case FieldFormat::kIpv4: return "ipv4";
-    case FieldFormat::kMac: return "mac";
-    case FieldFormat::kText: return "text";
-  }
-  return "decimal";
-}
-
 std::string_view RoleName(FieldRole role) {
   switch (role) {
     case FieldRole::kValue: return "value";
@@ -49,7 +35,7 @@ nlohmann::json FieldJson(const WireLayout& layout, const WireField& f) {
                      {"label", FieldCaption(f)},
                      {"offset", f.offset},
                      {"width", f.width},
-                     {"format", FormatName(f.format)},
+                     {"format", FieldFormatName(f.format)},
                      {"role", RoleName(f.role)},
                      {"tail", layout.IsTailField(f)}};
   if (f.width > 1 && f.isNumber()) out["byteOrder"] = f.order == ByteOrder::kBig ? "big" : "little";
@@ -152,7 +138,7 @@ void ListLayouts(bool json) {
       if (offset == f.offset && layout->IsTailField(f)) note("tail");
       if (!f.copyOf.empty()) note("copy of " + std::string(f.copyOf));
       if (f.secret) note("secret");
-      table.rows.push_back({name, std::to_string(offset), std::to_string(f.width), std::string(FormatName(f.format)),
+      table.rows.push_back({name, std::to_string(offset), std::to_string(f.width), std::string(FieldFormatName(f.format)),
                             FieldRangeText(f), notes});
     };
     for (const auto& f : layout->fields) addRow(f, std::string(f.name), f.offset);

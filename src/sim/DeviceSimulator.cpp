@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "link/ReplyView.h"
+#include "sim/PcapWriter.h"
 #include "sim/SimPortSocket.h"
 #include "model/Ipv4Address.h"
 
@@ -246,6 +247,9 @@ void DeviceSimulator::Run() {
       SimPortSocket::Datagram d;
       for (int k = 0; k < kReceiveBurst && socket.Receive(buffer, d); ++k) {
         received_.fetch_add(1, std::memory_order_relaxed);
+        if (const auto capture = capture_.load())
+          capture->Add({d.fromAddress, d.fromPort}, {d.toAddress, socket.port()},
+                       std::span(buffer).first(std::min(d.length, buffer.size())));
         if (d.truncated) {
           rejected_.fetch_add(1, std::memory_order_relaxed);
           continue;
@@ -336,6 +340,8 @@ void DeviceSimulator::SendNow(const SimDevicePtr& device, const Peer& peer, cons
     sendFailures_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
+  if (const auto capture = capture_.load())
+    capture->Add({device->address(), device->port()}, {peer.address, peer.port}, bytes);
   std::lock_guard lock(device->mutex());
   device->CountSent();
 }

@@ -15,6 +15,7 @@
 #include "sim/SimulatedDevice.h"
 
 class SimPortSocket;
+class PcapWriter;
 
 struct SimulatorCounters {
   std::uint64_t datagramsReceived = 0;
@@ -71,6 +72,10 @@ class DeviceSimulator {
   void Stop();
   bool running() const { return thread_.joinable(); }
 
+  // Every datagram received and sent from now on also goes to `capture`
+  // (null: no more); received ones as they arrived, even those refused.
+  void SetCapture(std::shared_ptr<PcapWriter> capture) { capture_.store(std::move(capture)); }
+
   SimulatorCounters counters() const;
   // CPU time the simulator's thread has used so far (0 when not running).
   std::chrono::nanoseconds threadCpuTime();
@@ -107,5 +112,6 @@ class DeviceSimulator {
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 
+  std::atomic<std::shared_ptr<PcapWriter>> capture_;
   std::atomic<std::uint64_t> received_{0}, rejected_{0}, unknown_{0}, wrongType_{0}, sendFailures_{0};
 };

@@ -10,6 +10,7 @@
 #include "sim/DeviceSimulator.h"
 #include "sim/SimInventory.h"
 #include "sim/DemoSession.h"
+#include "sim/PcapWriter.h"
 #include "model/Ipv4Address.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct ServeOptions {
   int configDelayMs = 200;
   bool largeSegments = false;
   bool shortModulatorReply = false;
+  std::string capturePath;
 };
 
 struct GenerateOptions {
@@ -47,6 +49,15 @@ std::pair<std::uint8_t, std::uint8_t> ParseVersion(const std::string& text, std:
   if (dot == std::string::npos) throw CliError(std::string(what) + " must be MAJOR.MINOR, not \"" + text + "\"");
   return {std::uint8_t(ParseCliInteger(text.substr(0, dot), what, 0, 255)),
           std::uint8_t(ParseCliInteger(text.substr(dot + 1), what, 0, 255))};
+}
+
+// The --capture file, or null when none is asked for.
+std::shared_ptr<PcapWriter> OpenCapture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::string error;
+  std::shared_ptr<PcapWriter> writer = PcapWriter::Create(path, &error);
+  if (!writer) throw CliError(error);
+  return writer;
 }
 
 // Blocked before the simulator's thread exists, so only the main thread takes
@@ -89,6 +100,7 @@ void Serve(const ServeOptions& o) {
     faults.seed = o.hostileSeed;
   }
   simulator.SetFaultsForAll(faults);
+  simulator.SetCapture(OpenCapture(o.capturePath));
   const SimServeResult served = ServeInventory(simulator, loaded.inventory, answers);
   if (!served.refused.empty()) {
     std::string list;
@@ -125,12 +137,14 @@ void Serve(const ServeOptions& o) {
 
 // The desktop's demo head-end without the desktop: for a machine with no
 // display, or for trying the command-line tool.
-void ServeDemo() {
+void ServeDemo(const std::string& capturePath) {
+  const auto capture = OpenCapture(capturePath);
   const sigset_t handled = HandledSignals();
   pthread_sigmask(SIG_BLOCK, &handled, nullptr);
   std::string error;
   auto demo = StartDemo(&error);
   if (!demo) throw CliError(error);
+  demo->simulator().SetCapture(capture);
   std::size_t served = 0;
   for (const auto& d : demo->devices()) served += d.served;
   const std::uint16_t port = demo->devices().empty() ? kDemoDevicePort : demo->devices().front().port;
@@ -192,6 +206,8 @@ int main(int argc, char** argv) {
   app.add_flag("--large-segments", serve.largeSegments, "Numbered import blocks and 175 large export segments");
   app.add_flag("--short-modulator-reply", serve.shortModulatorReply,
                "QAM and QPSK modulators answer the settings read in the 32-byte form (no TS ID, NET. ID)");
+  app.add_option("--capture", serve.capturePath,
+                 "Write every datagram received and sent to this pcap file (IPv4/UDP on loopback)");
   auto* type = app.add_option("--type", generate.type, "Device type of the generated devices: NAME or 0xCODE");
   app.add_option("--first-ip", generate.firstIp, "Address of the first generated device");
   app.add_option("--port", generate.port, "UDP port of the generated devices")->check(CLI::Range(1, 65535));
@@ -204,7 +220,7 @@ int main(int argc, char** argv) {
     if (!*inventory && !*count && !*demo)
       throw CliError("give --inventory FILE to serve, --demo, or --generate N to write an inventory");
     if (*demo)
-      ServeDemo();
+      ServeDemo(serve.capturePath);
     else if (*count)
       Generate(generate);
     else
