@@ -363,7 +363,8 @@ void RegisterPageCommands(CLI::App& app) {
   AddDeviceOptions(get, o->file, o->device);
   get->add_option("--layout", o->layout, "Layout name (see 'page layouts')")->required();
   get->add_option("--timeout", o->timeout, "Seconds to wait for the reply (default 20)");
-  get->add_option("--request", o->request, "Request field of the read, NAME=VALUE (repeatable)");
+  get->add_option("--request", o->request, "Request field of the read, NAME=VALUE (repeatable)")
+      ->allow_extra_args(false);
   get->add_flag("--reveal-secrets", o->revealSecrets, "Show the values of secret fields");
   get->add_flag("--json", o->json, "Print JSON");
   get->callback([o] { GetPage(*o); });
@@ -372,8 +373,10 @@ void RegisterPageCommands(CLI::App& app) {
   AddDeviceOptions(set, o->file, o->device);
   set->add_option("--layout", o->layout, "Layout name (see 'page layouts')")->required();
   set->add_option("--timeout", o->timeout, "Seconds to wait for each reply (default 20)");
+  // One value per --request, so the FIELD=VALUE arguments after it stay fields.
   set->add_option("--request", o->request,
-                  "Request field of the read, NAME=VALUE (repeatable); the write goes to the same place");
+                  "Request field of the read, NAME=VALUE (repeatable); the write goes to the same place")
+      ->allow_extra_args(false);
   set->add_flag("--reveal-secrets", o->revealSecrets, "Show the values of secret fields");
   set->add_option("FIELD=VALUE", o->assignments, "Fields to change")->required();
   set->add_flag("--json", o->json, "Print JSON");

@@ -179,9 +179,9 @@ class LayoutRoundTrip : public ::testing::Test {
   CliResult Page(const std::string& verb, const Case& c, const std::vector<std::string>& assignments = {}) {
     std::vector<std::string> args = {"page", verb, "--inventory", demo_->inventoryPath(), "--device", c.device,
                                      "--layout", std::string(c.layout->name), "--timeout", "5"};
-    // The request values come before a flag: the option takes every value up to the next one.
-    for (const auto& r : c.request) args.insert(args.end(), {"--request", r});
     args.insert(args.end(), {"--json", "--reveal-secrets"});
+    // Each --request takes one value: the fields may follow it directly.
+    for (const auto& r : c.request) args.insert(args.end(), {"--request", r});
     args.insert(args.end(), assignments.begin(), assignments.end());
     return RunProgram(SOLMARAN_CLI, args);
   }
