@@ -182,9 +182,15 @@ void RegisterSimQam16Behaviours(SimBehaviourTable& table) {
   table.RegisterForm(kType, M::kReadCommand, TabForm(12), ReadProgram);
   table.RegisterForm(kType, M::kAssignCommand, TabForm(15), Assign);
   table.RegisterForm(kType, M::kEditCommand, TabForm(M::kRecordOffset + R::kSize), Edit);
-  const SimRequestMatch scramblerForm = [](std::span<const std::uint8_t> p) {
-    return p.size() >= Q::kHeadSize && p[Q::kFormOffset] == Q::kScramblerForm;
-  };
-  table.RegisterForm(kType, Q::kReadCommand, scramblerForm, ReadScramblerProgram);
-  table.RegisterForm(kType, Q::kWriteCommand, scramblerForm, WriteScramblerProgram);
+  // What is not this tab's form: registered by type and code, so a test
+  // device that answers the scrambler tab in its own way registers over it.
+  using Handler = void (*)(SimDeviceState&, const SimRequest&, SimReplies&);
+  const std::pair<std::uint8_t, Handler> scramblerForm[] = {{Q::kReadCommand, ReadScramblerProgram},
+                                                            {Q::kWriteCommand, WriteScramblerProgram}};
+  for (const auto& [code, handler] : scramblerForm)
+    table.Register(kType, code, [handler](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+      const auto& p = request.payload;
+      if (p.size() < Q::kHeadSize || p[Q::kFormOffset] != Q::kScramblerForm) return AnswerFromSettingsStore(state, request, out);
+      handler(state, request, out);
+    });
 }
