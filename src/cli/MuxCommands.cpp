@@ -1,12 +1,16 @@
-// mux inputs|outputs|select|remove|edit: the programs of a multiplexer's
-// input channels and its output, and the encoders' ASI input, exchanged the
-// way the multiplex page does (analyse, program reads, select, edit, remove).
+// mux inputs|analyse|outputs|select|remove|edit: the programs of a
+// multiplexer's input channels and its outputs, and the encoders' ASI input,
+// exchanged the way the device's multiplex page does (analyse, program
+// reads, select, edit, remove). The channel multiplexers and encoders are
+// served here; the multi-input multiplexers and the 16-channel QAM
+// multiplex in their own files.
 #include <iostream>
 #include <memory>
 
 #include "cli/CliCommands.h"
 #include "cli/CliDeviceLink.h"
 #include "cli/CliSupport.h"
+#include "cli/MuxCli.h"
 #include "link/ReplyView.h"
 #include "model/DeviceCatalogue.h"
 #include "pages/mux/MuxChannelStore.h"
@@ -22,20 +26,10 @@ namespace {
 namespace P = ProgramRecord;
 using Bytes = std::vector<std::uint8_t>;
 constexpr auto kOnlineLimit = std::chrono::seconds(15);
-constexpr auto kReplyLimit = std::chrono::seconds(20);
 // The encoders' ASI input: one channel; its analysis reply says 128 at
 // byte 3 when the encoder has no ASI input.
 constexpr std::size_t kNoAsiOffset = 3;
 constexpr std::uint8_t kNoAsi = 128;
-
-struct MuxOptions {
-  std::string file, device;
-  int channel = 0;  // 0: every channel (outputs) / required (the others)
-  int program = 0;
-  std::string output;  // A or B on the two-output multiplexer
-  std::vector<std::string> fields;
-  bool json = false;
-};
 
 // What the command line needs to know of the device's program page.
 struct MuxTarget {
@@ -69,16 +63,10 @@ void Open(Session& s, const MuxOptions& o) {
   s.link->WaitOnline(kOnlineLimit);
 }
 
-struct Reply {
-  Bytes payload;
-  std::uint8_t segment = 0;
-};
+using Reply = MuxReply;
 
 Reply Ask(CliDeviceLink& link, std::uint8_t command, std::span<const std::uint8_t> payload) {
-  const auto frame = link.Exchange(command, payload, kReplyLimit);
-  const ReplyView reply(frame.data(), frame.size());
-  if (!reply.valid()) throw CliError("the device's reply is not a frame");
-  return {Bytes(reply.payload().begin(), reply.payload().end()), reply.segmentNumber()};
+  return AskMux(link, command, payload);
 }
 
 unsigned ChannelOf(const MuxOptions& o, const MuxTarget& t) {
@@ -141,17 +129,7 @@ nlohmann::json ProgramJson(const WireRecord& r, unsigned out, unsigned channel, 
 }
 
 void PrintPrograms(const std::string& title, const std::string& who, const nlohmann::json& programs, bool json) {
-  if (json) {
-    PrintJson(std::cout, {{"device", who}, {"programs", programs}});
-    return;
-  }
-  std::cout << title << " of " << who << ": " << programs.size() << " program(s)\n";
-  for (const auto& p : programs) {
-    std::cout << "  " << (p.contains("output") ? std::string(p["output"]) + " " : std::string()) << "channel "
-              << p["channel"] << " program " << p["program"] << ": " << std::string(p["name"]) << " (service "
-              << p["serviceId"] << ", PMT 0x" << std::hex << unsigned(p["pmtPid"]) << std::dec << ", "
-              << p["streams"].size() << " stream(s))\n";
-  }
+  PrintMuxPrograms(title, who, programs, json);
 }
 
 // ---- inputs: analyse the channel, then read its programs one by one.
@@ -273,9 +251,7 @@ void Remove(const MuxOptions& o) {
 // ---- edit: the selected program's record through the dialog's checks.
 
 void SetField(MuxProgramEdit& edit, const std::string& assignment, const MuxTarget& t) {
-  const auto eq = assignment.find('=');
-  if (eq == std::string::npos) throw CliError("a field reads FIELD=VALUE, got " + assignment);
-  const std::string field = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+  const auto [field, value] = SplitMuxField(assignment);
   if (field == "name") {
     edit.name = value;
   } else if (field == "serviceId") {
@@ -289,10 +265,8 @@ void SetField(MuxProgramEdit& edit, const std::string& assignment, const MuxTarg
     (field == "pmtPid" ? edit.pmtPid : edit.pcrPid) = value;
   } else if (field.rfind("stream", 0) == 0 || field.rfind("ca", 0) == 0) {
     const bool stream = field[0] == 's';
-    const std::size_t size = stream ? edit.streams.size() : edit.cas.size();
-    const auto n = ParseCliInteger(field.substr(stream ? 6 : 2), field, 1, std::int64_t(std::max<std::size_t>(size, 1)));
-    if (std::size_t(n) > size) throw CliError("the program has no " + field);
-    (stream ? edit.streams[std::size_t(n) - 1].pid : edit.cas[std::size_t(n) - 1].pid) = value;
+    const std::size_t n = MuxFieldIndex(field, stream ? 6 : 2, stream ? edit.streams.size() : edit.cas.size());
+    (stream ? edit.streams[n].pid : edit.cas[n].pid) = value;
   } else {
     throw CliError("unknown field " + field + " (name, serviceId, ipIndex, pmtPid, pcrPid, streamN, caN)");
   }
@@ -330,18 +304,33 @@ void Edit(const MuxOptions& o) {
 void AddOptions(CLI::App* cmd, MuxOptions& o, bool program) {
   cmd->add_option("--inventory", o.file, "Inventory file")->required();
   cmd->add_option("--device", o.device, "Device name or ADDRESS:PORT")->required();
-  cmd->add_option("--channel", o.channel, "Input or output channel (1 on an encoder's ASI input)");
-  if (program) {
-    cmd->add_option("--program", o.program, "Program index in the channel")->required();
-    cmd->add_option("--output", o.output, "Output A or B (two-output multiplexer)");
-  }
+  cmd->add_option("--channel", o.channel, "Input or output channel, from 1 (1 on an encoder's ASI input)");
+  if (program) cmd->add_option("--program", o.program, "Program index in the channel, from 1")->required();
+  cmd->add_option("--output", o.output,
+                  "Output: A or B (two-output multiplexer), A-D (multi-input multiplexers), QAM-01..QAM-16 "
+                  "(16-channel QAM multiplex)");
   cmd->add_flag("--json", o.json, "Print JSON");
+}
+
+// The multi-input multiplexers and the 16-channel QAM multiplex have verbs
+// of their own; the others go to `run` (analyse is how their inputs are read).
+void Dispatch(const std::string& verb, void (*run)(const MuxOptions&), const MuxOptions& o) {
+  LoadedInventory loaded;
+  LoadCliInventory(loaded, o.file, true);
+  const DevicePtr device = ResolveCliDevice(loaded.inventory, o.device);
+  const auto muxip = PageParameterOf(device->typeCode, "Cmuxip");
+  const bool qam16 = PageParameterOf(device->typeCode, "Cqam16").has_value();
+  if (!muxip && !qam16) return run(o);
+  CliDeviceLink link(loaded.inventory, device);
+  link.WaitOnline(kOnlineLimit);
+  if (muxip) return RunMuxipVerb(verb, o, link, *muxip);
+  RunQam16MuxVerb(verb, o, link);
 }
 
 }  // namespace
 
 void RegisterMuxCommands(CLI::App& app) {
-  auto* mux = app.add_subcommand("mux", "Programs of a multiplexer's inputs and output (and an encoder's ASI input)");
+  auto* mux = app.add_subcommand("mux", "Programs of a multiplexer's inputs and outputs (and an encoder's ASI input)");
   mux->require_subcommand(1);
   struct Verb {
     const char* name;
@@ -350,11 +339,14 @@ void RegisterMuxCommands(CLI::App& app) {
     void (*run)(const MuxOptions&);
   };
   constexpr Verb kVerbs[] = {
-      {"inputs", "Analyse an input channel and list its programs", false, Inputs},
-      {"outputs", "List the programs selected into the output", false, Outputs},
+      {"inputs", "List an input channel's programs (analysing it first where the device needs that)", false, Inputs},
+      {"analyse", "Input Analyze: analyse an input channel, then list its programs", false, Inputs},
+      {"outputs", "List the programs selected into the outputs", false, Outputs},
       {"select", "Select an input program into the output", true, Select},
       {"remove", "Remove a program from the output", true, Remove},
-      {"edit", "Change a selected program: FIELD=VALUE (name, serviceId, ipIndex, pmtPid, pcrPid, streamN, caN)",
+      {"edit",
+       "Change a selected program: FIELD=VALUE (name, serviceId, pmtPid, pcrPid, streamN; ipIndex, caN on the "
+       "channel multiplexers; ecmN, selector on the multi-input ones)",
        true, Edit},
   };
   for (const Verb& verb : kVerbs) {
@@ -362,6 +354,6 @@ void RegisterMuxCommands(CLI::App& app) {
     auto* cmd = mux->add_subcommand(verb.name, verb.help);
     AddOptions(cmd, *options, verb.program);
     if (std::string_view(verb.name) == "edit") cmd->add_option("fields", options->fields, "FIELD=VALUE");
-    cmd->callback([options, run = verb.run] { run(*options); });
+    cmd->callback([options, name = std::string(verb.name), run = verb.run] { Dispatch(name, run, *options); });
   }
 }

@@ -3,17 +3,12 @@
 #include <initializer_list>
 #include <utility>
 
-#include "pages/modulator/MultiQamStatus.h"
 #include "pages/mux/AsiMonitorStatus.h"
 #include "pages/mux/MuxOutputEntry.h"
 #include "pages/mux/MuxOutputSettings.h"
 #include "pages/mux/MuxOutputSettingsAB.h"
 #include "pages/mux/MuxOutputSettingsMulti.h"
-#include "pages/mux/MuxipCaReply.h"
-#include "pages/mux/MuxipProgramReply.h"
 #include "pages/mux/PidMonitorBitmap.h"
-#include "pages/scrambler/SasCaBlock.h"
-#include "pages/scrambler/SasMuxProgramRecord.h"
 #include "sim/SimClock.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
@@ -176,138 +171,6 @@ Bytes PresentPids() {
   return P::BitmapOf(pids);
 }
 
-// Multi-input multiplexers: per type its inputs and what the 0x24 reply's
-// header byte 2 says; every input but an unlocked one and an empty one
-// carries a few programs of two streams, the first of them scrambled.
-struct MultiInputType {
-  std::uint16_t typeCode;
-  int inputs;
-  std::uint8_t caSegment;  // header byte 2 of the 0x24 reply
-  int modules;             // 0: the reply carries no module count
-};
-[[maybe_unused]] constexpr MultiInputType kMultiInputTypes[] = {
-    {0x4154, 64, 1, 0}, {0x3105, 64, 1, 0}, {0x4127, 64, 1, 0},  // 64 inputs in groups of eight
-    {0x4164, 8, 1, 0},  {0x4147, 8, 1, 0},  {0x3104, 8, 1, 0},
-    {0x4125, 12, 12, 0}, {0x4187, 17, 17, 0}, {0x4126, 12, 12, 0},
-    {0x2143, 16, 16, 0}, {0x2125, 16, 16, 0},
-    {0x4117, 5, 1, 1},  // DTMB SAS-MUX modulator: one module
-};
-constexpr int kUnlockedInput = 3;
-constexpr int kEmptyInput = 6;
-constexpr std::uint8_t kAnalyse = 0x20;
-constexpr std::uint8_t kSelect = 0x22;
-
-int ProgramsOf(const MultiInputType& type, int input) {
-  if (input >= type.inputs || input == kUnlockedInput || input == kEmptyInput) return 0;
-  return 2 + input % 3;
-}
-
-Bytes DefaultProgram(int input, int program) {
-  namespace R = SasMuxProgramRecord;
-  WireRecord r(R::Layout());
-  const std::uint32_t sid = std::uint32_t(100 * (input + 1) + program + 1);
-  const std::string name = "Input " + std::to_string(input + 1) + " Prog " + std::to_string(program + 1);
-  r.SetText("inputName", name);
-  r.SetText("inputServiceId", std::to_string(sid));
-  r.SetText("outputServiceId", std::to_string(sid));
-  const std::uint32_t pmt = 0x100 + 0x10 * std::uint32_t(program);
-  for (const char* f : {"inputPmtPid", "outputPmtPid"}) r.Set(*R::Layout().FindField(f), pmt);
-  for (const char* f : {"inputPcrPid", "outputPcrPid"}) r.Set(*R::Layout().FindField(f), pmt + 1);
-  r.Set(*R::Layout().FindField("streamCount"), 2);
-  const std::uint32_t types[] = {0x1B, 0x04};
-  for (std::size_t s = 0; s < 2; ++s) {
-    r.SetElement(R::kStreams, s, R::kStreams.fields[0], types[s]);
-    r.SetElement(R::kStreams, s, R::kStreams.fields[1], pmt + 1 + s);
-    r.SetElement(R::kStreams, s, R::kStreams.fields[2], pmt + 1 + s);
-  }
-  if (program == 0) {
-    r.Set(R::kOutputs, 0x10);  // scrambled, on no output yet
-    r.Set(*R::Layout().FindField("ecmPid1"), 0x1F0 + std::uint32_t(input));
-  }
-  return r.Encode();
-}
-
-Bytes StoredProgram(const SimDeviceState& state, int input, int program) {
-  const std::uint8_t key[] = {std::uint8_t(input), std::uint8_t(program)};
-  return state.settings.Stored(SasMuxProgramRecord::kWriteCommand, key).value_or(DefaultProgram(input, program));
-}
-
-void StoreProgram(SimDeviceState& state, int input, int program, std::span<const std::uint8_t> record) {
-  const std::uint8_t key[] = {std::uint8_t(input), std::uint8_t(program)};
-  state.settings.Write(SasMuxProgramRecord::kWriteCommand, key, record);
-}
-
-Bytes CaReply(const SimDeviceState& state, const MultiInputType& type) {
-  Bytes reply(SasCaBlock::kReplyOffset, 0);
-  auto block = state.settings.Stored(SasCaBlock::kWriteCommand);
-  if (!block || block->size() != SasCaBlock::kSize) {
-    WireRecord b(SasCaBlock::Layout());
-    b.SetElement(SasCaBlock::kCasArray, 0, SasCasEntry::kEnabled, 1);
-    b.SetElement(SasCaBlock::kCasArray, 0, SasCasEntry::kSuperCasId, 0x4AE10001);
-    b.Set(SasCaBlock::kEncryptPeriod, 10);
-    block = b.Encode();
-  }
-  reply.insert(reply.end(), block->begin(), block->end());
-  if (type.modules) reply.push_back(std::uint8_t(type.modules));
-  return reply;
-}
-
-// Not in the standard table yet: other families answer some of these codes on the same types.
-[[maybe_unused]] void RegisterMultiInput(SimBehaviourTable& table, const MultiInputType& type) {
-  const std::uint16_t code = type.typeCode;
-  // Requests of another form (another family's page on the same type) go to the settings store.
-  table.Register(code, kAnalyse, [type](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-    if (request.payload.size() != 3) return AnswerFromSettingsStore(state, request, out);
-    const int input = request.payload[0];
-    std::uint8_t inputState = 1;
-    if (input == kUnlockedInput) inputState = 0xFF;
-    else if (ProgramsOf(type, input) == 0) inputState = 0;
-    out.Reply(kAnalyse, 1, 1, {std::uint8_t(input), 0, 0, inputState});
-  });
-  table.RegisterRead(code, SasMuxProgramRecord::InputProgramLayout(),
-                     [type](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-                       const int input = request.payload[0];
-                       const int program = request.payload[1];
-                       const int count = ProgramsOf(type, input);
-                       Bytes reply = {std::uint8_t(input), std::uint8_t(program), std::uint8_t(count)};
-                       const Bytes record = program < count ? StoredProgram(state, input, program)
-                                                            : Bytes(SasMuxProgramRecord::kSize, 0);
-                       reply.insert(reply.end(), record.begin(), record.end());
-                       out.Reply(MuxipProgramReply::kReadCommand, 1, 1, std::move(reply));
-                     });
-  table.Register(code, kSelect, [type](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
-    const auto& p = request.payload;
-    if (p.size() != 3 && p.size() != 4) return AnswerFromSettingsStore(state, request, out);
-    if (p[1] >= ProgramsOf(type, p[0])) return;
-    Bytes record = StoredProgram(state, p[0], p[1]);
-    record[0] = std::uint8_t(p[2] & 0x0F ? record[0] | (p[2] & 0x0F) : record[0] & ~0x0F);
-    StoreProgram(state, p[0], p[1], record);
-    out.Reply(kSelect, 1, 1, {p[0], p[1], std::uint8_t(record[0] & 0x0F)});
-  });
-  table.Register(code, SasMuxProgramRecord::kWriteCommand, [type](SimDeviceState& state, const SimRequest& request,
-                                                                  SimReplies& out) {
-    const auto& p = request.payload;
-    if (p.size() != 3 + SasMuxProgramRecord::kSize) return AnswerFromSettingsStore(state, request, out);
-    if (p[1] >= ProgramsOf(type, p[0])) return;
-    StoreProgram(state, p[0], p[1], p.subspan(3, SasMuxProgramRecord::kSize));
-    out.Reply(SasMuxProgramRecord::kWriteCommand, 1, 1, {p[0], p[1]});
-  });
-  table.RegisterRead(code, MuxipCaReply::kReadCommand, {0}, [type](SimDeviceState& state, const SimRequest&, SimReplies& out) {
-    out.Reply(MuxipCaReply::kReadCommand, type.caSegment, type.caSegment, CaReply(state, type));
-  });
-  table.RegisterRead(code, MultiQamStatus::Layout(), [type](SimDeviceState& state, const SimRequest&, SimReplies& out) {
-    WireRecord status(MultiQamStatus::Layout());
-    std::uint32_t locks = 0;
-    for (int i = 0; i < 8 && i < type.inputs; ++i)
-      if (ProgramsOf(type, i) > 0) locks |= 1u << i;
-    status.Set(MultiQamStatus::kLocked, locks);
-    for (std::size_t k = 0; k < MultiQamStatus::kOutputCount; ++k)
-      status.SetElement(MultiQamStatus::kOutputs, k, MultiQamStatus::kBitrate,
-                        WanderingKbps(state, 30000 + 3000 * std::uint32_t(k), unsigned(k) + 7));
-    out.Reply(MultiQamStatus::kReadCommand, 1, 1, status.Encode());
-  });
-}
-
 }  // namespace
 
 void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table) {
@@ -325,5 +188,4 @@ void RegisterSimMuxMonitorBehaviours(SimBehaviourTable& table) {
   table.RegisterRead(0x3101, P::kReadCommand, Bytes(P::kRequestSize, 0), [](SimDeviceState&, const SimRequest&, SimReplies& out) {
     out.Reply(P::kReadCommand, 1, 1, PresentPids());
   });
-
 }

@@ -4,13 +4,16 @@
 // programs the device changed live in the settings store, so writes change
 // reads, save and reload keep them and a factory reset clears them. The
 // scrambler tab speaks 0x21 and 0x23 on this type too, marked with byte 7 = 1:
-// those requests are left to its behaviour.
+// it reads and writes the same programs, those carried on a QAM channel, as
+// one list in input order.
 #include <string>
 
+#include "link/ReplyView.h"
 #include "pages/modulator/Qam16Multiplex.h"
-#include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasQam16ProgramRecord.h"
+#include "pages/scrambler/SasScramblerLayouts.h"
 #include "sim/SimDeviceState.h"
+#include "sim/SimSasCaBlock.h"
 #include "sim/SimStandardBehaviours.h"
 #include "wire/WireRecord.h"
 
@@ -36,34 +39,24 @@ unsigned ProgramsOf(unsigned input) {
 }
 
 // H.264 video and MPEG-2 audio; the first program of input 1 starts on
-// QAM-01 and that of input 2 on QAM-06, so both output groups show one.
+// QAM-01, scrambled (bit 16), and that of input 2 on QAM-06, so both output groups
+// show one.
 Bytes DefaultProgram(unsigned input, unsigned k) {
-  WireRecord r(R::Layout());
-  const unsigned sid = 100 * (input + 1) + k + 1;
-  const unsigned pmt = 0x100 + 0x10 * k;
-  r.SetText("inputName", "IP" + std::to_string(input + 1) + " Service " + std::to_string(k + 1));
-  for (const auto& [field, value] : {std::pair{"inputServiceId", sid}, {"outputServiceId", sid}, {"inputPmtPid", pmt},
-                                     {"outputPmtPid", pmt}, {"inputPcrPid", pmt + 1}, {"outputPcrPid", pmt + 1},
-                                     {"streamCount", 2u}, {"ecmPid1", 0x1F0 + input}})
-    r.Set(*R::Layout().FindField(field), value);
-  const unsigned types[] = {0x1B, 0x04};
-  for (std::size_t s = 0; s < 2; ++s) {
-    r.SetElement(R::kStreams, s, R::kStreams.fields[0], types[s]);
-    r.SetElement(R::kStreams, s, R::kStreams.fields[1], pmt + 1 + s);
-    r.SetElement(R::kStreams, s, R::kStreams.fields[2], pmt + 1 + s);
-  }
-  if (k == 0 && input < 2) r.Set(R::kChannels, input == 0 ? 0x1u : 0x20u);
-  return r.Encode();
+  return SimProgramRecord(R::Layout(), {.name = "IP" + std::to_string(input + 1) + " Service " + std::to_string(k + 1),
+                                        .outputName = false,
+                                        .serviceId = 100 * (input + 1) + k + 1,
+                                        .pmtPid = 0x100 + 0x10 * k,
+                                        .head = k == 0 && input < 2 ? (input == 0 ? 0x10001u : 0x20u) : 0u,
+                                        .scrambled = input == 0 && k == 0,
+                                        .ecmPid = 0x1F0 + input});
 }
 
 Bytes StoredProgram(const SimDeviceState& state, unsigned input, unsigned k) {
-  const std::uint8_t key[] = {std::uint8_t(input), std::uint8_t(k)};
-  return state.settings.Stored(M::kEditCommand, key).value_or(DefaultProgram(input, k));
+  return SimIndexedRecord(state, M::kEditCommand, input, k, DefaultProgram);
 }
 
 void StoreProgram(SimDeviceState& state, unsigned input, unsigned k, std::span<const std::uint8_t> record) {
-  const std::uint8_t key[] = {std::uint8_t(input), std::uint8_t(k)};
-  state.settings.Write(M::kEditCommand, key, record);
+  StoreSimIndexedRecord(state, M::kEditCommand, input, k, record);
 }
 
 std::uint8_t Modules(const SimDeviceState& state) {
@@ -71,18 +64,13 @@ std::uint8_t Modules(const SimDeviceState& state) {
   return configured >= 1 && configured <= M::kMaxModules ? configured : kDefaultModules;
 }
 
-// The module count and the CA block the scrambler tab last wrote (CAS 1 on by default).
+// The module count and the CA block the scrambler tab keeps.
 Bytes RefreshReply(const SimDeviceState& state) {
   WireRecord reply(M::CaReplyLayout());
   reply.Set(M::kModules, Modules(state));
   Bytes bytes = reply.Encode();
-  auto block = state.settings.Stored(SasCaBlock::kWriteCommand);
-  if (!block || block->size() != SasCaBlock::kSize) {
-    WireRecord b(SasCaBlock::Layout());
-    b.SetElement(SasCaBlock::kCasArray, 0, SasCasEntry::kEnabled, 1);
-    block = b.Encode();
-  }
-  std::copy(block->begin(), block->end(), bytes.begin() + M::kCaOffset);
+  const Bytes block = SimSasCaBlock(state, SasCaSettings::Qam16Layout());
+  std::copy(block.begin(), block.end(), bytes.begin() + M::kCaOffset);
   return bytes;
 }
 
@@ -139,6 +127,45 @@ void Edit(SimDeviceState& state, const SimRequest& request, SimReplies& out) {
   out.Reply(M::kEditCommand, 1, 1, std::move(reply));
 }
 
+// ---- the scrambler tab's form
+
+namespace Q = SasQam16ScramblerProgram;
+constexpr std::uint32_t kChannelBits = 0xFFFF;
+
+// The programs carried on a QAM channel, in input order.
+std::vector<Address> Carried(const SimDeviceState& state) {
+  std::vector<Address> carried;
+  for (unsigned input = 0; input < M::kMaxInputs; ++input)
+    for (unsigned k = 0; k < ProgramsOf(input); ++k) {
+      const Bytes record = StoredProgram(state, input, k);
+      if (LoadU32(record.data() + R::kChannels.offset, ByteOrder::kLittle) & kChannelBits) carried.push_back({input, k});
+    }
+  return carried;
+}
+
+// [head, index (BE) at 8-9, group] -> [head, 255 at 10 past the end, else 0 and the record].
+void ReadScramblerProgram(SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  Bytes reply(request.payload.begin(), request.payload.begin() + Q::kReplyOffset);
+  const std::size_t index = LoadU16(reply.data() + Q::kReadIndexOffset, ByteOrder::kBig);
+  const auto carried = Carried(state);
+  reply[Q::kEndOffset] = index < carried.size() ? 0 : Q::kNoProgram;
+  if (index < carried.size()) {
+    const Bytes record = StoredProgram(state, carried[index].input, carried[index].k);
+    reply.insert(reply.end(), record.begin(), record.end());
+  }
+  out.Reply(Q::kReadCommand, 1, 1, std::move(reply));
+}
+
+// [head, index at 10, group at 11, record]: the index-th carried program.
+void WriteScramblerProgram(SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  const auto& p = request.payload;
+  const auto carried = Carried(state);
+  const std::size_t index = p[10];
+  if (p.size() == Q::kHeadSize + R::kSize && index < carried.size())
+    StoreProgram(state, carried[index].input, carried[index].k, p.subspan(Q::kHeadSize));
+  out.Reply(Q::kWriteCommand, 1, 1, Bytes(p.begin(), p.begin() + Q::kHeadSize));
+}
+
 // This tab's form of a request of at least `size` bytes.
 SimRequestMatch TabForm(std::size_t size) {
   return [size](std::span<const std::uint8_t> p) { return p.size() >= size && p[M::kFormByte] != M::kScramblerForm; };
@@ -155,4 +182,15 @@ void RegisterSimQam16Behaviours(SimBehaviourTable& table) {
   table.RegisterForm(kType, M::kReadCommand, TabForm(12), ReadProgram);
   table.RegisterForm(kType, M::kAssignCommand, TabForm(15), Assign);
   table.RegisterForm(kType, M::kEditCommand, TabForm(M::kRecordOffset + R::kSize), Edit);
+  // What is not this tab's form: registered by type and code, so a test
+  // device that answers the scrambler tab in its own way registers over it.
+  using Handler = void (*)(SimDeviceState&, const SimRequest&, SimReplies&);
+  const std::pair<std::uint8_t, Handler> scramblerForm[] = {{Q::kReadCommand, ReadScramblerProgram},
+                                                            {Q::kWriteCommand, WriteScramblerProgram}};
+  for (const auto& [code, handler] : scramblerForm)
+    table.Register(kType, code, [handler](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+      const auto& p = request.payload;
+      if (p.size() < Q::kHeadSize || p[Q::kFormOffset] != Q::kScramblerForm) return AnswerFromSettingsStore(state, request, out);
+      handler(state, request, out);
+    });
 }

@@ -26,6 +26,7 @@ constexpr Registrar kSimFamilies[] = {
     RegisterSimMultiIpBehaviours,
     RegisterSimStbBehaviours,
     RegisterSimGatewayBehaviours,
+    RegisterSimMultiInputBehaviours,
 };
 
 constexpr std::uint8_t kSaveToFlash = 1;

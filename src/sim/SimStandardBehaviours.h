@@ -21,6 +21,7 @@ void RegisterSimPsiBehaviours(SimBehaviourTable& table);        // PSI/SI tables
 void RegisterSimMultiIpBehaviours(SimBehaviourTable& table);    // multi-IP output and input blocks, source locks
 void RegisterSimStbBehaviours(SimBehaviourTable& table);        // STB IR controller key map and sequences
 void RegisterSimGatewayBehaviours(SimBehaviourTable& table);    // gateway and adapter settings and status
+void RegisterSimMultiInputBehaviours(SimBehaviourTable& table);  // multi-input multiplexers: inputs, programs, outputs A-D
 
 // Page commands without a handler of their own: a write stores the payload and
 // is acknowledged with an empty payload; a read answers with the stored write

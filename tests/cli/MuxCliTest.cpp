@@ -115,3 +115,116 @@ TEST_F(MuxCli, EncoderAsiInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same verbs on a multi-input multiplexer (inputs 1-8, outputs A-D) and
+// on the 16-channel QAM multiplex (inputs 1-64, two modules: QAM-01 to 08).
+class MultiInputMuxCli : public SimCliFixture {
+ protected:
+  void SetUp() override { StartDevices({{"muxip", 0x4164, 0x7F000E61}, {"qam16", 0x4153, 0x7F000E62}}); }
+  CliResult Mux(std::vector<std::string> args) { return Run("mux", std::move(args)); }
+  nlohmann::json Json(std::vector<std::string> args, const char* key = "programs") {
+    args.push_back("--json");
+    const auto r = Mux(std::move(args));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.exitCode == 0 ? nlohmann::json::parse(r.out)[key] : nlohmann::json();
+  }
+  void ExpectRefused(std::vector<std::string> args, const std::string& text) {
+    const auto r = Mux(args);
+    EXPECT_NE(r.exitCode, 0) << args[0] << " " << text;
+    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+  }
+};
+
+TEST_F(MultiInputMuxCli, MultiInputMultiplexer) {
+  auto inputs = Json({"inputs", "--device", "muxip", "--channel", "5"});
+  ASSERT_EQ(inputs.size(), 3u);
+  EXPECT_EQ(inputs[1]["name"], "Input 5 Prog 2");
+  EXPECT_EQ(inputs[1]["pmtPid"], 0x110);
+  EXPECT_EQ(Json({"analyse", "--device", "muxip", "--channel", "5"}).size(), 3u);
+  ExpectRefused({"analyse", "--device", "muxip", "--channel", "4"}, "Channel 4: Un-Lock!");
+  ExpectRefused({"analyse", "--device", "muxip", "--channel", "7"}, "Channel 7: there is no stream!");
+  ExpectRefused({"inputs", "--device", "muxip", "--channel", "9"}, "between 1 and 8");
+
+  // As the device starts: input 1's two programs on A, input 2's first on B, input 3's on C.
+  auto outputs = Json({"outputs", "--device", "muxip"});
+  ASSERT_EQ(outputs.size(), 4u);
+  EXPECT_EQ(outputs[0]["output"], "A");
+  EXPECT_EQ(outputs[0]["scrambled"], true);
+  EXPECT_EQ(outputs[3]["output"], "C");
+  EXPECT_EQ(outputs[3]["channel"], 3);
+
+  auto selected = Json({"select", "--device", "muxip", "--channel", "5", "--program", "2", "--output", "D"}, "selected");
+  EXPECT_EQ(selected["outputs"], "D");
+  ExpectRefused({"select", "--device", "muxip", "--channel", "5", "--program", "2", "--output", "A"},
+                "The program has already been selected!");
+  ExpectRefused({"select", "--device", "muxip", "--channel", "5", "--program", "3", "--output", "E"}, "A-D");
+  ExpectRefused({"select", "--device", "muxip", "--channel", "5", "--program", "4"}, "has no program 4");
+
+  ASSERT_EQ(Mux({"edit", "--device", "muxip", "--channel", "5", "--program", "2", "name=News", "serviceId=1F4",
+                 "stream2=1ff1", "ecm1=1e5"})
+                .exitCode,
+            0);
+  const std::vector<std::pair<std::string, std::string>> refusals = {
+      {"pmtPid=2000", "PMT PID must be between"},
+      {"name=" + std::string(32, 'x'), "Program name's length should not be more than 32 charactors."},
+      {"stream3=100", "between 1 and 2"},
+      {"ecm5=100", "between 1 and 4"},
+      {"selector=81", "no output selector"},
+      {"colour=red", "unknown field"},
+  };
+  for (const auto& [field, text] : refusals)
+    ExpectRefused({"edit", "--device", "muxip", "--channel", "5", "--program", "2", field}, text);
+  ExpectRefused({"edit", "--device", "muxip", "--channel", "5", "--program", "1", "name=X"}, "not selected");
+  outputs = Json({"outputs", "--device", "muxip", "--output", "D"});
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0]["name"], "News");
+  EXPECT_EQ(outputs[0]["serviceId"], 0x1F4);
+  EXPECT_EQ(outputs[0]["pmtPid"], 0x110);
+  EXPECT_EQ(outputs[0]["streams"][1]["pid"], 0x1FF1);
+  EXPECT_EQ(outputs[0]["ecmPids"][0], 0x1E5);
+
+  ASSERT_EQ(Mux({"remove", "--device", "muxip", "--channel", "5", "--program", "2"}).exitCode, 0);
+  EXPECT_TRUE(Json({"outputs", "--device", "muxip", "--output", "D"}).empty());
+  ExpectRefused({"remove", "--device", "muxip", "--channel", "5", "--program", "2"}, "not selected");
+}
+
+TEST_F(MultiInputMuxCli, SixteenChannelQamMultiplex) {
+  auto inputs = Json({"inputs", "--device", "qam16", "--channel", "2"});
+  ASSERT_EQ(inputs.size(), 2u);
+  EXPECT_EQ(inputs[0]["name"], "IP2 Service 1");
+  EXPECT_EQ(inputs[0]["channels"], nlohmann::json({"QAM-06"}));
+  EXPECT_EQ(Json({"analyse", "--device", "qam16", "--channel", "3"}).size(), 3u);
+  ExpectRefused({"analyse", "--device", "qam16", "--channel", "6"}, "Channel 6: there is no stream!");
+  ExpectRefused({"analyse", "--device", "qam16", "--channel", "8"}, "Channel 8: Un-Lock!");
+
+  auto outputs = Json({"outputs", "--device", "qam16"});
+  ASSERT_EQ(outputs.size(), 2u);
+  EXPECT_EQ(outputs[0]["output"], "QAM-01");
+  EXPECT_EQ(outputs[1]["output"], "QAM-06");
+
+  auto selected =
+      Json({"select", "--device", "qam16", "--channel", "3", "--program", "2", "--output", "QAM-03"}, "selected");
+  EXPECT_EQ(selected["channels"], nlohmann::json({"QAM-03"}));
+  ExpectRefused({"select", "--device", "qam16", "--channel", "3", "--program", "2", "--output", "4"},
+                "[IP3 Service 2] The program has already been selected! to QAM 3");
+  ExpectRefused({"select", "--device", "qam16", "--channel", "3", "--program", "1", "--output", "QAM-09"},
+                "between 1 and 8");
+  ExpectRefused({"select", "--device", "qam16", "--channel", "3", "--program", "1"}, "--output is needed");
+
+  ASSERT_EQ(Mux({"edit", "--device", "qam16", "--channel", "3", "--program", "2", "name=Sport", "pcrPid=1a1"}).exitCode,
+            0);
+  ExpectRefused({"edit", "--device", "qam16", "--channel", "3", "--program", "2", "pcrPid=zz"}, "PCR PID");
+  ExpectRefused({"edit", "--device", "qam16", "--channel", "3", "--program", "1", "name=X"}, "not assigned");
+  outputs = Json({"outputs", "--device", "qam16", "--output", "QAM-03"});
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0]["name"], "Sport");
+  EXPECT_EQ(outputs[0]["pcrPid"], 0x1A1);
+
+  ASSERT_EQ(Mux({"remove", "--device", "qam16", "--channel", "3", "--program", "2"}).exitCode, 0);
+  EXPECT_TRUE(Json({"outputs", "--device", "qam16", "--output", "3"}).empty());
+  ExpectRefused({"remove", "--device", "qam16", "--channel", "3", "--program", "2"}, "not assigned");
+}
+
+}  // namespace

@@ -17,7 +17,9 @@
 #include "pages/mux/MuxProgramInfoEdit.h"
 #include "pages/mux/MuxStreamTypeText.h"
 #include "pages/mux/MuxipCaReply.h"
+#include "pages/mux/MuxipExchange.h"
 #include "pages/mux/MuxipProgramReply.h"
+#include "pages/mux/MuxipVariant.h"
 #include "pages/scrambler/SasCasEntry.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
 #include "wire/DecimalText.h"
@@ -25,36 +27,18 @@
 namespace {
 
 namespace R = SasMuxProgramRecord;
+namespace X = MuxipExchange;
 
-constexpr std::uint8_t kAnalyse = 0x20;
+constexpr std::uint8_t kAnalyse = X::kAnalyseCommand;
 constexpr std::uint8_t kRead = MuxipProgramReply::kReadCommand;
-constexpr std::uint8_t kSelect = 0x22;
-constexpr std::uint8_t kWrite = 0x23;
+constexpr std::uint8_t kSelect = X::kSelectCommand;
+constexpr std::uint8_t kWrite = X::kEditCommand;
 constexpr std::uint8_t kCaRead = MuxipCaReply::kReadCommand;
 constexpr std::uint8_t kStatus = MultiQamStatus::kReadCommand;
 constexpr std::uint8_t kWriteDone = 0x59;
-constexpr std::uint32_t kOutputBits = 0x0F;
+constexpr int kSeventeenInputs = 17;
 
-struct Variant {
-  int parameter;
-  int inputs;    // input channel items
-  int outputs;
-  bool grouped;  // 64 inputs in groups of eight, chosen in the "Channel:" list
-  bool itemData; // the item's data is the input index (no group)
-};
-constexpr Variant kVariants[] = {{0, 8, 4, true, false},   {18, 8, 4, false, false}, {19, 8, 1, false, false},
-                                 {35, 12, 4, false, true}, {38, 12, 3, false, true}, {39, 16, 2, false, true},
-                                 {98, 5, 1, false, false}};
-constexpr std::uint16_t kDtmbEightInputs = 0x4187;  // with parameter 35: 8 tuners, ASI, 8 IP inputs
-constexpr int kDtmbEightInputItems = 17;
-constexpr int kSasMuxModulator = 98;
-constexpr int kFullModules = 4;
-
-const Variant& VariantOf(int parameter) {
-  for (const Variant& v : kVariants)
-    if (v.parameter == parameter) return v;
-  return kVariants[0];
-}
+const MuxipVariant& VariantOf(int parameter) { return MuxipVariant::Of(parameter); }
 
 QString Hex(std::uint32_t v) { return QString::number(v, 16); }
 
@@ -139,18 +123,14 @@ bool Cmuxip::Online() const { return boundDevice() && boundDevice()->isOnline();
 bool Cmuxip::usesItemData() const { return VariantOf(pageParameter()).itemData; }
 
 int Cmuxip::inputItemCount() const {
-  if (pageParameter() == 35 && boundDevice() && boundDevice()->typeCode == kDtmbEightInputs) return kDtmbEightInputItems;
-  return VariantOf(pageParameter()).inputs;
+  return VariantOf(pageParameter()).InputItems(boundDevice() ? std::uint16_t(boundDevice()->typeCode) : std::uint16_t(0));
 }
 
-int Cmuxip::outputCount() const {
-  if (pageParameter() == kSasMuxModulator && modules_ == kFullModules) return 4;
-  return VariantOf(pageParameter()).outputs;
-}
+int Cmuxip::outputCount() const { return VariantOf(pageParameter()).Outputs(modules_); }
 
-int Cmuxip::groupBase() const { return VariantOf(pageParameter()).grouped ? 8 * group_->currentIndex() : 0; }
+int Cmuxip::groupBase() const { return VariantOf(pageParameter()).InputOfItem(0, group_->currentIndex()); }
 
-int Cmuxip::InputIndexOfItem(int item) const { return usesItemData() ? item : groupBase() + item; }
+int Cmuxip::InputIndexOfItem(int item) const { return VariantOf(pageParameter()).InputOfItem(item, group_->currentIndex()); }
 
 const WireRecord* Cmuxip::program(int input, int index) const {
   if (input < 0 || input >= kMaxInputs || index < 0) return nullptr;
@@ -158,19 +138,12 @@ const WireRecord* Cmuxip::program(int input, int index) const {
   return std::size_t(index) < list.size() ? &list[std::size_t(index)] : nullptr;
 }
 
-// Inputs the reading-all sequence walks: 35, 38 and 39 as many as the reply
-// says when it names one of their counts, else inputs 0-7; the others the
-// inputs of the group.
 int Cmuxip::groupInputCount(const ReplyView* caReply) const {
-  if (usesItemData()) {
-    const int said = caReply ? caReply->segmentNumber() : 0;
-    return said == 12 || said == 16 || said == 17 ? said : 8;
-  }
-  return VariantOf(pageParameter()).inputs;
+  return VariantOf(pageParameter()).ReadAllInputs(caReply ? caReply->segmentNumber() : 0);
 }
 
 void Cmuxip::LayOut() {
-  const Variant& v = VariantOf(pageParameter());
+  const MuxipVariant& v = VariantOf(pageParameter());
   group_->setVisible(v.grouped);
   const int outputs = outputCount();
   for (int k = 0; k < 4; ++k) {
@@ -183,9 +156,7 @@ void Cmuxip::LayOut() {
 }
 
 static QString ChannelLabel(int item, int index, bool dtmbEight) {
-  if (dtmbEight && item == 8) return QStringLiteral("ASI In");
-  if (dtmbEight && item > 8) return QStringLiteral("IP In%1").arg(item - 8);
-  return QStringLiteral("Channel %1").arg(index + 1);
+  return QString::fromStdString(MuxipVariant::InputLabel(item, index, dtmbEight));
 }
 
 void Cmuxip::Relabel() {
@@ -195,7 +166,7 @@ void Cmuxip::Relabel() {
 
 void Cmuxip::RebuildInputTree() {
   inputTree_->clear();
-  const bool dtmbEight = inputItemCount() == kDtmbEightInputItems;
+  const bool dtmbEight = inputItemCount() == kSeventeenInputs;
   for (int i = 0; i < inputItemCount(); ++i) {
     const int input = InputIndexOfItem(i);
     auto* item = new QTreeWidgetItem(inputTree_, {ChannelLabel(i, input, dtmbEight)});
@@ -208,7 +179,7 @@ void Cmuxip::RebuildInputTree() {
 
 void Cmuxip::RebuildOutputTree() {
   outputTree_->clear();
-  const bool dtmbEight = inputItemCount() == kDtmbEightInputItems;
+  const bool dtmbEight = inputItemCount() == kSeventeenInputs;
   for (int k = 0; k < outputCount(); ++k) {
     auto* root = new QTreeWidgetItem(outputTree_, {QStringLiteral("Output Channel %1").arg(QChar(char16_t(u'A' + k)))});
     root->setData(0, kKindRole, kOutputRoot);
@@ -319,8 +290,8 @@ void Cmuxip::Analyse() {
   const int input = item->data(0, kInputRole).toInt();
   if (input < 0 || input >= kMaxInputs) return;
   const bool remap = controlAs<QCheckBox>(kPidRemapCheck)->isChecked();
-  const std::uint8_t request[] = {std::uint8_t(input), 0, std::uint8_t(remap ? 1 : 0)};
-  if (SendCommand(kAnalyse, request, sizeof request) != 1) return;
+  const auto request = X::AnalyseRequest(std::uint8_t(input), remap);
+  if (SendCommand(kAnalyse, request.data(), request.size()) != 1) return;
   sequence_ = Sequence::kAnalyse;
   runInput_ = input;
   runProgram_ = -1;
@@ -331,14 +302,13 @@ void Cmuxip::SelectInto(int output) {
   if (!Online() || output < 0 || output >= outputCount()) return;
   const Selected s = SelectedProgram(false);
   if (s.input < 0) return;
-  if (program(s.input, s.program)->Get(R::kOutputs) & kOutputBits) {
+  if (program(s.input, s.program)->Get(R::kOutputs) & X::kOutputBits) {
     ShowMessage(QStringLiteral("The program has already been selected!"));
     return;
   }
   const bool remap = controlAs<QCheckBox>(kPidRemapCheck)->isChecked();
-  const std::uint8_t request[] = {std::uint8_t(s.input), std::uint8_t(s.program), std::uint8_t(1u << output),
-                                  std::uint8_t(remap ? 1 : 0)};
-  if (SendAndWait(kSelect, kSelectWaitMs, request, sizeof request) == 1) {
+  const auto request = X::SelectRequest(std::uint8_t(s.input), std::uint8_t(s.program), unsigned(output), remap);
+  if (SendAndWait(kSelect, kSelectWaitMs, request.data(), request.size()) == 1) {
     sequence_ = Sequence::kSelect;
     edited_ = s;
   }
@@ -348,8 +318,8 @@ void Cmuxip::Remove() {
   if (!Online()) return;
   const Selected s = SelectedProgram(true);
   if (s.input < 0) return;
-  const std::uint8_t request[] = {std::uint8_t(s.input), std::uint8_t(s.program), 0};
-  if (SendAndWait(kSelect, kSelectWaitMs, request, sizeof request) == 1) {
+  const auto request = X::RemoveRequest(std::uint8_t(s.input), std::uint8_t(s.program));
+  if (SendAndWait(kSelect, kSelectWaitMs, request.data(), request.size()) == 1) {
     sequence_ = Sequence::kSelect;
     edited_ = s;
   }
@@ -373,9 +343,7 @@ void Cmuxip::Edit() {
     dialog_ = nullptr;
     // The page may have been bound elsewhere meanwhile; then the program is gone.
     if (result != QDialog::Accepted || !program(s.input, s.program) || !Online()) return;
-    std::vector<std::uint8_t> payload = {std::uint8_t(s.input), std::uint8_t(s.program), 0};
-    const auto bytes = dialog->record().Encode();
-    payload.insert(payload.end(), bytes.begin(), bytes.end());
+    const auto payload = X::EditRequest(std::uint8_t(s.input), std::uint8_t(s.program), dialog->record());
     if (SendAndWait(kWrite, kSelectWaitMs, payload.data(), payload.size()) == 1) {
       programs_[std::size_t(s.input)][std::size_t(s.program)] = dialog->record();
       sequence_ = Sequence::kEdit;
@@ -420,8 +388,7 @@ void Cmuxip::OnDeviceResponse(const ReplyView& reply) {
     case kCaRead: return OnCaReply(reply);
     case kWrite: {
       if (sequence_ != Sequence::kEdit) return;
-      const auto p = reply.payload();
-      if (p.size() >= 2 && p[0] == edited_.input && p[1] == edited_.program) RebuildOutputTree();
+      if (X::IsEditReplyFor(reply.payload(), edited_.input, edited_.program)) RebuildOutputTree();
       sequence_ = Sequence::kNone;
       return;  // the base ends the wait
     }
@@ -434,15 +401,14 @@ void Cmuxip::OnDeviceResponse(const ReplyView& reply) {
 
 void Cmuxip::OnAnalyseReply(const ReplyView& reply) {
   if (sequence_ != Sequence::kAnalyse || runProgram_ != -1) return;
-  const auto p = reply.payload();
-  if (p.size() < 4 || p[0] != runInput_) {  // not the input asked for: the analysis ends
+  const auto analysed = X::ParseAnalyse(reply.payload());
+  if (!analysed || analysed->input != runInput_) {  // not the input asked for: the analysis ends
     Finish();
     return;
   }
   const int input = runInput_;
-  if (p[3] == 0 || p[3] == 0xFF) {
-    ShowMessage(p[3] == 0 ? QStringLiteral("Channel %1: there is no stream!").arg(input + 1)
-                          : QStringLiteral("Channel %1: Un-Lock!").arg(input + 1));
+  if (const std::string refusal = X::AnalyseRefusal(input, analysed->state); !refusal.empty()) {
+    ShowMessage(QString::fromStdString(refusal));
     Finish();
     RebuildInputTree();
     return;
@@ -487,14 +453,11 @@ void Cmuxip::InputDone() {
 void Cmuxip::OnSelectReply(const ReplyView& reply) {
   if (sequence_ != Sequence::kSelect) return;
   sequence_ = Sequence::kNone;
-  const auto p = reply.payload();
-  if (p.size() < 3) return;
-  const int input = p[0];
-  if (!program(input, p[1])) return;  // an input or program this page does not hold
-  WireRecord* record = &programs_[std::size_t(input)][p[1]];
+  const auto selected = X::ParseSelect(reply.payload());
+  if (!selected || !program(selected->input, selected->program)) return;  // an input or program this page does not hold
+  WireRecord* record = &programs_[selected->input][selected->program];
   // Only the output bits change: the scrambled bit and the rest stay as read.
-  const std::uint32_t mask = p[2] & kOutputBits;
-  record->Set(R::kOutputs, (record->Get(R::kOutputs) & ~kOutputBits) | mask);
+  record->Set(R::kOutputs, X::WithOutputs(record->Get(R::kOutputs), selected->mask));
   RebuildOutputTree();
 }
 
@@ -506,7 +469,7 @@ void Cmuxip::OnCaReply(const ReplyView& reply) {
     return;
   }
   caBlock_ = *block;
-  if (pageParameter() == kSasMuxModulator && block->hasTail()) {
+  if (pageParameter() == MuxipVariant::kSasMuxModulator && block->hasTail()) {
     const int modules = int(block->Get(MuxipCaReply::kModules));
     if (modules != modules_) {
       modules_ = modules;
