@@ -302,8 +302,7 @@ void Edit(const MuxOptions& o) {
 }
 
 void AddOptions(CLI::App* cmd, MuxOptions& o, bool program) {
-  cmd->add_option("--inventory", o.file, "Inventory file")->required();
-  cmd->add_option("--device", o.device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(cmd, o.file, o.device);
   cmd->add_option("--channel", o.channel, "Input or output channel, from 1 (1 on an encoder's ASI input)");
   if (program) cmd->add_option("--program", o.program, "Program index in the channel, from 1")->required();
   cmd->add_option("--output", o.output,

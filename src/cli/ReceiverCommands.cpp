@@ -294,8 +294,7 @@ void RegisterReceiverCommands(CLI::App& app) {
   auto* receiver = app.add_subcommand("receiver", "Satellite receivers and IP gateways");
   receiver->require_subcommand(1);
   auto* monitor = receiver->add_subcommand("monitor", "Print lock, level and bitrates per tuner every 1.5 s");
-  monitor->add_option("--inventory", o->file, "Inventory file")->required();
-  monitor->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(monitor, o->file, o->device);
   monitor->add_option("--count", o->count, "Readings to print (default 1)")->check(CLI::Range(1, 100000));
   monitor->add_flag("--json", o->json, "Print JSON");
   monitor->callback([o] { Monitor(*o); });
@@ -303,8 +302,7 @@ void RegisterReceiverCommands(CLI::App& app) {
   auto* ci = app.add_subcommand("ci", "CI receivers");
   ci->require_subcommand(1);
   auto* programs = ci->add_subcommand("programs", "Analyse a source and list its programs");
-  programs->add_option("--inventory", o->file, "Inventory file")->required();
-  programs->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(programs, o->file, o->device);
   programs->add_option("--source", o->source, "DVB-ASI, DVB-S, DVB-C, TS IP or DVB-T/T2")->required();
   programs->add_flag("--json", o->json, "Print JSON");
   programs->callback([o] { Programs(*o); });
@@ -312,8 +310,7 @@ void RegisterReceiverCommands(CLI::App& app) {
   // The writes analyse the source first, as the page must have before its "Set".
   const auto addWrite = [&](const char* name, const char* description) {
     auto* verb = ci->add_subcommand(name, description);
-    verb->add_option("--inventory", o->file, "Inventory file")->required();
-    verb->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+    AddDeviceOptions(verb, o->file, o->device);
     verb->add_option("--source", o->source, "DVB-ASI, DVB-S, DVB-C, TS IP or DVB-T/T2 (default DVB-S)");
     verb->add_option("--program", o->program, "Program number in the analysed list (1-128)")
         ->required()
