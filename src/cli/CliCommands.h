@@ -16,3 +16,4 @@ void RegisterMonitorCommands(CLI::App& app);
 void RegisterAcCommands(CLI::App& app);
 void RegisterStbCommands(CLI::App& app);
 void RegisterMuxCommands(CLI::App& app);
+void RegisterServeCommands(CLI::App& app);

@@ -22,6 +22,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterAcCommands,
     RegisterStbCommands,
     RegisterMuxCommands,
+    RegisterServeCommands,
 };
 
 }  // namespace

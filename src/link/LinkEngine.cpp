@@ -124,6 +124,13 @@ int LinkEngine::receiveBufferBytes() const {
   return size;
 }
 
+LinkEngineCounters LinkEngine::counters() const {
+  constexpr auto r = std::memory_order_relaxed;
+  return {repliesReceived_.load(r),   rejectedCrc_.load(r),
+          rejectedUnknownDevice_.load(r), rejectedOversized_.load(r),
+          pollPasses_.load(r),        std::chrono::nanoseconds(lastPollPassNs_.load(r))};
+}
+
 // ---- device list ----
 
 void LinkEngine::AddDevices(const std::vector<DevicePtr>& devices) {
@@ -237,6 +244,13 @@ void LinkEngine::SendDatagram(const DeviceNode& device, const std::uint8_t* byte
 }
 
 void LinkEngine::PollPass() {
+  const auto began = std::chrono::steady_clock::now();
+  PollDevices();
+  lastPollPassNs_.store((std::chrono::steady_clock::now() - began).count(), std::memory_order_relaxed);
+  pollPasses_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void LinkEngine::PollDevices() {
   std::vector<DevicePtr> pollList;
   {
     std::lock_guard lock(mutex_);
@@ -295,7 +309,10 @@ void LinkEngine::ReceiveWaiting(std::size_t limit) {
       if (errno == EINTR) continue;
       return;  // nothing more waiting
     }
-    if (static_cast<std::size_t>(n) > receiveBuffer_.size()) continue;
+    if (static_cast<std::size_t>(n) > receiveBuffer_.size()) {
+      rejectedOversized_.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
     HandleDatagram(static_cast<std::size_t>(n), ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
   }
 }
@@ -321,7 +338,10 @@ const std::array<LinkEngine::ReplyHandler, 256>& LinkEngine::ReplyRoutes() {
 void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort) {
   const std::uint8_t* frame = receiveBuffer_.data();
   const auto accepted = AcceptReceivedDatagram(frame, length);
-  if (!accepted) return;
+  if (!accepted) {
+    rejectedCrc_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
   const std::size_t frameLength = *accepted;
   const std::uint16_t typeCode = LoadU16(frame + LinkFrame::kTypeCodeOffset, ByteOrder::kBig);
   DevicePtr device;
@@ -329,7 +349,11 @@ void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, s
     std::lock_guard lock(mutex_);
     device = devices_.Find(fromAddress, fromPort, typeCode);
   }
-  if (!device) return;
+  if (!device) {
+    rejectedUnknownDevice_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  repliesReceived_.fetch_add(1, std::memory_order_relaxed);
   device->link.receivedLength.store(static_cast<std::int32_t>(frameLength));
   (this->*ReplyRoutes()[frame[LinkFrame::kCommandOffset]])(device, std::span(frame, frameLength));
 }

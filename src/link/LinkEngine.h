@@ -25,6 +25,17 @@ struct LinkEngineTuning {
   std::size_t pollsBetweenReads = 64;         // 0: no reads during a poll pass
 };
 
+// What the engine received and how long its last poll pass took, for a
+// monitoring service to publish. Counts only grow.
+struct LinkEngineCounters {
+  std::uint64_t repliesReceived = 0;        // accepted frames that found their device
+  std::uint64_t rejectedCrc = 0;            // too short to be a frame, or failing the CRC
+  std::uint64_t rejectedUnknownDevice = 0;  // no device on that address, port and type code
+  std::uint64_t rejectedOversized = 0;      // longer than the receive buffer
+  std::uint64_t pollPasses = 0;
+  std::chrono::nanoseconds lastPollPass{0};
+};
+
 // The only component that touches the network: one UDP socket and one thread
 // that sends queued command frames, polls every device for liveness when told
 // to, accepts replies and routes them to the sink.
@@ -83,6 +94,7 @@ class LinkEngine : public InventoryListener {
   std::size_t pendingFrameCount(const DeviceNode& device) const;
   // The socket's receive buffer as the system granted it (0 before Start).
   int receiveBufferBytes() const;
+  LinkEngineCounters counters() const;
 
  private:
   struct QueuedDevice {
@@ -95,6 +107,7 @@ class LinkEngine : public InventoryListener {
   void Run();
   void SendPass();
   void PollPass();
+  void PollDevices();
   // Receives and handles up to `limit` datagrams that are already waiting.
   void ReceiveWaiting(std::size_t limit);
   void HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort);
@@ -130,4 +143,9 @@ class LinkEngine : public InventoryListener {
   std::vector<std::uint8_t> receiveBuffer_;
   std::uint64_t pollRepliesHandled_ = 0;
   std::size_t inFlightLimit_ = 64;  // poll replies a pass lets wait in the receive buffer
+
+  // Written by the link thread only, read by anyone.
+  std::atomic<std::uint64_t> repliesReceived_{0}, rejectedCrc_{0}, rejectedUnknownDevice_{0},
+      rejectedOversized_{0}, pollPasses_{0};
+  std::atomic<std::int64_t> lastPollPassNs_{0};
 };
