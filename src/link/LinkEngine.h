@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <span>
 #include <string>
 #include <thread>
@@ -110,7 +113,12 @@ class LinkEngine : public InventoryListener {
   void PollDevices();
   // Receives and handles up to `limit` datagrams that are already waiting.
   void ReceiveWaiting(std::size_t limit);
-  void HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort);
+  void HandleDatagram(const std::uint8_t* frame, std::size_t length, std::uint32_t fromAddress,
+                      std::uint16_t fromPort);
+  void PrepareBatches();
+  // Polls of a pass are gathered and sent a batch at a time.
+  void QueuePoll(const DeviceNode& device);
+  void FlushPolls();
   using ReplyHandler = void (LinkEngine::*)(const DevicePtr&, std::span<const std::uint8_t>);
   static const std::array<ReplyHandler, 256>& ReplyRoutes();
   void HandlePollReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
@@ -139,8 +147,17 @@ class LinkEngine : public InventoryListener {
   std::unordered_map<DeviceId, QueuedDevice> queued_;
   std::vector<DeviceId> sendOrder_;  // devices with frames waiting, in order of their first frame
 
-  // Link thread only.
+  // Link thread only. The receive buffer holds one slot of
+  // kReceiveBufferSize bytes for each datagram of a recvmmsg.
   std::vector<std::uint8_t> receiveBuffer_;
+  std::vector<sockaddr_in> receiveFrom_;
+  std::vector<iovec> receiveVectors_;
+  std::vector<mmsghdr> receiveHeaders_;
+  std::vector<std::uint8_t> pollFrames_;
+  std::vector<sockaddr_in> pollTo_;
+  std::vector<iovec> pollVectors_;
+  std::vector<mmsghdr> pollHeaders_;
+  std::size_t pollsQueued_ = 0;
   std::uint64_t pollRepliesHandled_ = 0;
   std::size_t inFlightLimit_ = 64;  // poll replies a pass lets wait in the receive buffer
 
