@@ -45,7 +45,9 @@ bool MonitoringService::Start(std::string* error) {
     return false;
   }
   collector_ = std::make_shared<LinkEngineCollector>(engine_, [this] { return metrics_.trackedCount(); });
+  deviceSeries_ = metrics_.DeviceSeries();
   exposer_->RegisterCollectable(metrics_.registry());
+  exposer_->RegisterCollectable(deviceSeries_);
   exposer_->RegisterCollectable(collector_);
   if (!engine_.Start()) {
     if (error) *error = engine_.error();

@@ -77,6 +77,7 @@ class MonitoringService {
   bool unreadableReported_ = false;
   std::chrono::steady_clock::time_point nextPoll_{}, nextWatch_{};
   std::shared_ptr<LinkEngineCollector> collector_;
+  std::shared_ptr<prometheus::Collectable> deviceSeries_;
   // Last: destroyed first, so no scrape runs while the engine goes away.
   std::unique_ptr<prometheus::Exposer> exposer_;
 };

@@ -7,16 +7,17 @@
 #include "model/DeviceInfoText.h"
 #include "model/Ipv4Address.h"
 
+class ServeMetrics::DeviceCollector : public prometheus::Collectable {
+ public:
+  explicit DeviceCollector(const ServeMetrics& metrics) : metrics_(metrics) {}
+  std::vector<prometheus::MetricFamily> Collect() const override { return metrics_.CollectDevices(); }
+
+ private:
+  const ServeMetrics& metrics_;
+};
+
 ServeMetrics::ServeMetrics()
     : registry_(std::make_shared<prometheus::Registry>()),
-      up_(prometheus::BuildGauge()
-              .Name("solmaran_device_up")
-              .Help("1 while the device answers its polls, 0 once it is reported offline or before it answers")
-              .Register(*registry_)),
-      info_(prometheus::BuildGauge()
-                .Name("solmaran_device_info")
-                .Help("Versions and identification code the device last reported (always 1)")
-                .Register(*registry_)),
       events_(prometheus::BuildCounter()
                   .Name("solmaran_device_events_total")
                   .Help("Device events, by the text the event list shows")
@@ -26,31 +27,42 @@ ServeMetrics::ServeMetrics()
     events_.Add({{"text", std::string(text)}});
 }
 
-prometheus::Labels ServeMetrics::DeviceLabels(const Series& s) const {
-  return {{"node", s.fields.node}, {"device", s.fields.device}, {"type", s.type}, {"address", s.fields.address}};
+std::shared_ptr<prometheus::Collectable> ServeMetrics::DeviceSeries() {
+  return std::make_shared<DeviceCollector>(*this);
 }
 
-void ServeMetrics::PublishInfo(Series& s) {
-  if (s.infoGauge) info_.Remove(s.infoGauge);
-  auto labels = DeviceLabels(s);
-  labels["hardware_version"] = s.versionWord ? FormatHardwareVersion(*s.versionWord) : "";
-  labels["software_version"] = s.versionWord ? FormatSoftwareVersion(*s.versionWord) : "";
-  labels["identification_code"] = s.hasCode ? FormatIdentificationCode(s.code) : "";
-  s.infoGauge = &info_.Add(labels);
-  s.infoGauge->Set(1);
-}
-
-void ServeMetrics::Publish(Series& s) {
-  Unpublish(s);
-  s.upGauge = &up_.Add(DeviceLabels(s));
-  s.upGauge->Set(s.up ? 1 : 0);
-  PublishInfo(s);
-}
-
-void ServeMetrics::Unpublish(Series& s) {
-  if (s.upGauge) up_.Remove(s.upGauge);
-  if (s.infoGauge) info_.Remove(s.infoGauge);
-  s.upGauge = s.infoGauge = nullptr;
+std::vector<prometheus::MetricFamily> ServeMetrics::CollectDevices() const {
+  using prometheus::MetricType;
+  prometheus::MetricFamily up{"solmaran_device_up",
+                              "1 while the device answers its polls, 0 once it is reported offline or before it answers",
+                              MetricType::Gauge,
+                              {}};
+  prometheus::MetricFamily info{"solmaran_device_info",
+                                "Versions and identification code the device last reported (always 1)",
+                                MetricType::Gauge,
+                                {}};
+  std::lock_guard lock(mutex_);
+  up.metric.reserve(series_.size());
+  info.metric.reserve(series_.size());
+  for (const auto& [id, s] : series_) {
+    // Labels in name order, as the text format lists them.
+    prometheus::ClientMetric upSample;
+    upSample.label = {{"address", s.fields.address}, {"device", s.fields.device}, {"node", s.fields.node},
+                      {"type", s.type}};
+    upSample.gauge.value = s.up ? 1 : 0;
+    prometheus::ClientMetric infoSample;
+    infoSample.label = {{"address", s.fields.address},
+                        {"device", s.fields.device},
+                        {"hardware_version", s.versionWord ? FormatHardwareVersion(*s.versionWord) : ""},
+                        {"identification_code", s.hasCode ? FormatIdentificationCode(s.code) : ""},
+                        {"node", s.fields.node},
+                        {"software_version", s.versionWord ? FormatSoftwareVersion(*s.versionWord) : ""},
+                        {"type", s.type}};
+    infoSample.gauge.value = 1;
+    up.metric.push_back(std::move(upSample));
+    info.metric.push_back(std::move(infoSample));
+  }
+  return {std::move(up), std::move(info)};
 }
 
 void ServeMetrics::Track(const DeviceNode& device) {
@@ -61,21 +73,14 @@ void ServeMetrics::Track(const DeviceNode& device) {
   std::lock_guard lock(mutex_);
   auto [it, created] = series_.try_emplace(device.id);
   Series& s = it->second;
-  if (!created && s.fields.node == fields.node && s.fields.device == fields.device &&
-      s.fields.address == fields.address && s.type == typeName)
-    return;
   s.fields = std::move(fields);
   s.type = std::move(typeName);
   s.up = device.isOnline();
-  Publish(s);
 }
 
 void ServeMetrics::Forget(DeviceId id) {
   std::lock_guard lock(mutex_);
-  auto it = series_.find(id);
-  if (it == series_.end()) return;
-  Unpublish(it->second);
-  series_.erase(it);
+  series_.erase(id);
 }
 
 void ServeMetrics::SetUp(DeviceId id, bool up) {
@@ -83,15 +88,11 @@ void ServeMetrics::SetUp(DeviceId id, bool up) {
   auto it = series_.find(id);
   if (it == series_.end()) return;
   it->second.up = up;
-  if (it->second.upGauge) it->second.upGauge->Set(up ? 1 : 0);
 }
 
 void ServeMetrics::SetVersion(DeviceId id, std::uint32_t versionWord) {
   std::lock_guard lock(mutex_);
-  auto it = series_.find(id);
-  if (it == series_.end() || it->second.versionWord == versionWord) return;
-  it->second.versionWord = versionWord;
-  PublishInfo(it->second);
+  if (auto it = series_.find(id); it != series_.end()) it->second.versionWord = versionWord;
 }
 
 void ServeMetrics::SetIdentificationCode(DeviceId id, std::span<const std::uint8_t> code) {
@@ -99,11 +100,10 @@ void ServeMetrics::SetIdentificationCode(DeviceId id, std::span<const std::uint8
   auto it = series_.find(id);
   if (it == series_.end()) return;
   Series& s = it->second;
-  // Every poll reply carries the code: compare before building any text.
+  // Every poll reply carries the code: most replies only compare.
   if (s.hasCode && std::equal(s.code.begin(), s.code.end(), code.begin(), code.end())) return;
   s.code.assign(code.begin(), code.end());
   s.hasCode = true;
-  PublishInfo(s);
 }
 
 void ServeMetrics::CountEvent(std::string_view text) { events_.Add({{"text", std::string(text)}}).Increment(); }

@@ -9,9 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <prometheus/collectable.h>
 #include <prometheus/counter.h>
 #include <prometheus/family.h>
-#include <prometheus/gauge.h>
+#include <prometheus/metric_family.h>
 #include <prometheus/registry.h>
 
 #include "model/DeviceNode.h"
@@ -23,11 +24,16 @@
 //   solmaran_device_events_total{text}
 // Names and addresses are copied in by the thread that owns the devices
 // (Track); the link thread reports by device id, so it never reads a name
-// while it is being edited.
+// while it is being edited. The device series are built when Prometheus
+// scrapes, from one map: adding, changing or removing a device's series costs
+// the same for 100 devices as for 100,000.
 class ServeMetrics {
  public:
   ServeMetrics();
+  // The event counters.
   const std::shared_ptr<prometheus::Registry>& registry() const { return registry_; }
+  // The device series, for the exposer; valid while this object lives.
+  std::shared_ptr<prometheus::Collectable> DeviceSeries();
 
   // Adds the device's series, or relabels them after an edit; the state
   // (up, versions, code) is kept.
@@ -51,17 +57,11 @@ class ServeMetrics {
     std::optional<std::uint32_t> versionWord;
     std::vector<std::uint8_t> code;
     bool hasCode = false;
-    prometheus::Gauge* upGauge = nullptr;
-    prometheus::Gauge* infoGauge = nullptr;
   };
-  prometheus::Labels DeviceLabels(const Series& s) const;
-  void Publish(Series& s);     // (re)creates both gauges from the series' state
-  void Unpublish(Series& s);
-  void PublishInfo(Series& s);
+  class DeviceCollector;
+  std::vector<prometheus::MetricFamily> CollectDevices() const;
 
   std::shared_ptr<prometheus::Registry> registry_;
-  prometheus::Family<prometheus::Gauge>& up_;
-  prometheus::Family<prometheus::Gauge>& info_;
   prometheus::Family<prometheus::Counter>& events_;
   mutable std::mutex mutex_;
   std::unordered_map<DeviceId, Series> series_;
