@@ -17,3 +17,4 @@ void RegisterAcCommands(CLI::App& app);
 void RegisterStbCommands(CLI::App& app);
 void RegisterMuxCommands(CLI::App& app);
 void RegisterDissectorCommands(CLI::App& app);
+void RegisterServeCommands(CLI::App& app);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "cli/BackupRotation.h"
 #include "cli/CliCommands.h"
 #include "cli/CliDeviceLink.h"
 #include "cli/CliSupport.h"
@@ -14,6 +15,7 @@
 #include "transfer/ExportTransfer.h"
 #include "transfer/ImportTransfer.h"
 #include "model/DeviceRecord.h"
+#include "model/EventLogFile.h"
 #include "model/Ipv4Address.h"
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 constexpr auto kOnlineLimit = std::chrono::seconds(5);
 
 struct ConfigOptions {
-  std::string file, device, out, in, dir;
+  std::string file, device, out, in, dir, keep;
 };
 
 // Save to flash, reload from flash, factory reset: command 3 with the
@@ -113,7 +115,44 @@ void RunOperation(const ConfigOperation& op, const ConfigOptions& o) {
   std::cout << name << ": " << op.doneEvent << '\n';
 }
 
+// Exit codes of `config backup` for a scheduler: 0 every device that
+// answered was exported; 3 some of them failed; 4 no device answered. 1 means
+// the backup could not run at all (inventory or folder unusable).
+constexpr int kBackupIncompleteExit = 3;
+constexpr int kBackupNothingExit = 4;
+
+// A new dated folder under `parent`, never one that exists already.
+std::filesystem::path CreateDatedFolder(const std::filesystem::path& parent) {
+  const std::string base = BackupFolderName(LocalTimeNow());
+  for (int run = 1; run < 1000; ++run) {
+    const auto path = parent / (run == 1 ? base : base + "-" + std::to_string(run));
+    std::error_code ec;
+    if (std::filesystem::create_directory(path, ec)) return path;
+    if (ec) break;
+  }
+  throw CliError("cannot create a dated folder in " + parent.string());
+}
+
+// Removes the oldest dated folders beyond `keep`; the names removed.
+std::vector<std::string> PruneBackups(const std::filesystem::path& parent, std::size_t keep,
+                                      const std::string& current) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, ec))
+    if (entry.is_directory(ec)) names.push_back(entry.path().filename().string());
+  std::vector<std::string> removed;
+  for (const auto& name : BackupFoldersToRemove(names, keep, current)) {
+    std::filesystem::remove_all(parent / name, ec);
+    if (ec)
+      std::cout << "cannot remove " << (parent / name).string() << ": " << ec.message() << '\n';
+    else
+      removed.push_back(name);
+  }
+  return removed;
+}
+
 void BackupConfigs(const ConfigOptions& o) {
+  const auto keep = o.keep.empty() ? 0 : std::size_t(ParseCliInteger(o.keep, "--keep", 1, 100000));
   LoadedInventory loaded;
   LoadCliInventory(loaded, o.file, true);
   const auto& devices = loaded.inventory.devices();
@@ -121,14 +160,16 @@ void BackupConfigs(const ConfigOptions& o) {
   std::error_code ec;
   std::filesystem::create_directories(o.dir, ec);
   if (!std::filesystem::is_directory(o.dir)) throw CliError("cannot use " + o.dir + " as the backup folder");
+  const std::filesystem::path folder = keep ? CreateDatedFolder(o.dir) : std::filesystem::path(o.dir);
 
   CliDeviceLink link(loaded.inventory, devices.front());
   link.PollAll(loaded.inventory, kOnlineLimit);
   std::set<std::string> used;
-  int failed = 0;
+  int failed = 0, exported = 0, offline = 0;
   for (const auto& device : devices) {
     link.Use(device);
     if (!device->isOnline()) {
+      ++offline;
       std::cout << link.who() << ": offline, skipped\n";
       continue;
     }
@@ -140,15 +181,33 @@ void BackupConfigs(const ConfigOptions& o) {
                                          device->typeCode);
       used.insert(name);
     }
-    const std::string path = (std::filesystem::path(o.dir) / name).string();
+    const std::string path = (folder / name).string();
     if (auto failure = ExportDevice(link, path, true)) {
       ++failed;
       std::cout << link.who() << ": FAILED: " << *failure << '\n';
     } else {
+      ++exported;
       std::cout << link.who() << ": exported to " << path << '\n';
     }
   }
-  if (failed) throw CliError(std::to_string(failed) + " of " + std::to_string(devices.size()) + " devices failed");
+  std::string rotation;
+  if (keep && exported > 0 && failed == 0) {
+    const auto removed = PruneBackups(o.dir, keep, folder.filename().string());
+    rotation = "; " + std::to_string(removed.size()) + " old folder(s) removed, keeping " + std::to_string(keep);
+  } else if (keep && exported == 0) {
+    std::filesystem::remove(folder, ec);  // empty: nothing to keep from this run
+    rotation = "; no folder kept, none removed";
+  } else if (keep) {
+    rotation = "; old folders kept because the run is incomplete";
+  }
+  // One line a scheduler's log shows, always the last one.
+  std::cout << "backup: " << exported << " exported, " << failed << " failed, " << offline << " offline of "
+            << devices.size() << " device(s)" << (exported ? " into " + folder.string() : std::string()) << rotation
+            << std::endl;
+  if (failed)
+    throw CliError(std::to_string(failed) + " of " + std::to_string(devices.size()) + " devices failed",
+                   kBackupIncompleteExit);
+  if (exported == 0) throw CliError("no device answered: nothing backed up", kBackupNothingExit);
 }
 
 }  // namespace
@@ -180,5 +239,7 @@ void RegisterConfigCommands(CLI::App& app) {
   auto* backup = config->add_subcommand("backup", "Export every online device into a folder");
   backup->add_option("--inventory", o->file, "Inventory file")->required();
   backup->add_option("--dir", o->dir, "Folder for the files")->required();
+  backup->add_option("--keep", o->keep,
+                     "Write each run into a dated folder under --dir and keep only the newest N such folders");
   backup->callback([o] { BackupConfigs(*o); });
 }

@@ -23,6 +23,7 @@ constexpr Registrar kCommandFamilies[] = {
     RegisterStbCommands,
     RegisterMuxCommands,
     RegisterDissectorCommands,
+    RegisterServeCommands,
 };
 
 }  // namespace

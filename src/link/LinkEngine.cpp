@@ -21,6 +21,10 @@
 namespace {
 
 constexpr std::size_t kReceiveBatch = 64;
+// Datagrams taken from the socket by one recvmmsg, and polls sent by one
+// sendmmsg: one system call instead of one per datagram.
+constexpr std::size_t kReceiveSlots = 32;
+constexpr std::size_t kPollSlots = 64;
 // A small datagram takes about 832 bytes of receive buffer on Linux; keep
 // well inside what was granted.
 constexpr int kBufferBytesPerReply = 2048;
@@ -84,7 +88,7 @@ bool LinkEngine::Start() {
   if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&any), &len) == 0) localPort_ = ntohs(any.sin_port);
   inFlightLimit_ = std::clamp<std::size_t>(std::size_t(receiveBufferBytes() / kBufferBytesPerReply), kMinInFlight,
                                            kMaxInFlight);
-  receiveBuffer_.assign(kReceiveBufferSize, 0);
+  PrepareBatches();
   Signal(sendEvent_);  // frames queued before the start go out at once
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -122,6 +126,13 @@ int LinkEngine::receiveBufferBytes() const {
   socklen_t len = sizeof size;
   if (socket_ < 0 || ::getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, &len) != 0) return 0;
   return size;
+}
+
+LinkEngineCounters LinkEngine::counters() const {
+  constexpr auto r = std::memory_order_relaxed;
+  return {repliesReceived_.load(r),   rejectedCrc_.load(r),
+          rejectedUnknownDevice_.load(r), rejectedOversized_.load(r),
+          pollPasses_.load(r),        std::chrono::nanoseconds(lastPollPassNs_.load(r))};
 }
 
 // ---- device list ----
@@ -237,13 +248,20 @@ void LinkEngine::SendDatagram(const DeviceNode& device, const std::uint8_t* byte
 }
 
 void LinkEngine::PollPass() {
+  const auto began = std::chrono::steady_clock::now();
+  PollDevices();
+  lastPollPassNs_.store((std::chrono::steady_clock::now() - began).count(), std::memory_order_relaxed);
+  pollPasses_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void LinkEngine::PollDevices() {
   std::vector<DevicePtr> pollList;
   {
     std::lock_guard lock(mutex_);
     pollList = devices_.List();
   }
-  std::array<std::uint8_t, LinkFrame::kOverhead> poll{};
   std::size_t sent = 0;
+  pollsQueued_ = 0;
   // Answers expected from devices that were online when polled, against poll
   // replies handled since the pass began: the replies still in flight.
   std::uint64_t expected = 0;
@@ -251,8 +269,7 @@ void LinkEngine::PollPass() {
   for (const auto& device : pollList) {
     if (stop_.load()) return;
     if (device->ipAddress.load() == 0 || device->port.load() == 0 || device->isBusy()) continue;
-    BuildLinkFrame(device->typeCode.load(), LinkFrame::kPoll, 1, 1, nullptr, 0, poll.data());
-    SendDatagram(*device, poll.data(), poll.size());
+    QueuePoll(*device);
     const std::int8_t was = device->liveness.load();
     expected += was > 0;
     if (was == DeviceNode::kNeverAnswered) {
@@ -271,6 +288,7 @@ void LinkEngine::PollPass() {
       }
     }
     if (tuning_.pollsBetweenReads == 0 || ++sent % tuning_.pollsBetweenReads != 0) continue;
+    FlushPolls();
     ReceiveWaiting(SIZE_MAX);
     // Pace the pass so that the replies in flight fit the receive buffer.
     while (!stop_.load() && expected > pollRepliesHandled_ - repliesBefore + inFlightLimit_) {
@@ -282,21 +300,86 @@ void LinkEngine::PollPass() {
       ReceiveWaiting(SIZE_MAX);
     }
   }
+  FlushPolls();
+}
+
+void LinkEngine::PrepareBatches() {
+  receiveBuffer_.assign(kReceiveSlots * kReceiveBufferSize, 0);
+  receiveFrom_.assign(kReceiveSlots, sockaddr_in{});
+  receiveVectors_.assign(kReceiveSlots, iovec{});
+  receiveHeaders_.assign(kReceiveSlots, mmsghdr{});
+  for (std::size_t i = 0; i < kReceiveSlots; ++i) {
+    receiveVectors_[i] = {receiveBuffer_.data() + i * kReceiveBufferSize, kReceiveBufferSize};
+    receiveHeaders_[i].msg_hdr.msg_iov = &receiveVectors_[i];
+    receiveHeaders_[i].msg_hdr.msg_iovlen = 1;
+    receiveHeaders_[i].msg_hdr.msg_name = &receiveFrom_[i];
+  }
+  pollFrames_.assign(kPollSlots * LinkFrame::kOverhead, 0);
+  pollTo_.assign(kPollSlots, sockaddr_in{});
+  pollVectors_.assign(kPollSlots, iovec{});
+  pollHeaders_.assign(kPollSlots, mmsghdr{});
+  for (std::size_t i = 0; i < kPollSlots; ++i) {
+    pollVectors_[i] = {pollFrames_.data() + i * LinkFrame::kOverhead, LinkFrame::kOverhead};
+    pollHeaders_[i].msg_hdr.msg_iov = &pollVectors_[i];
+    pollHeaders_[i].msg_hdr.msg_iovlen = 1;
+    pollHeaders_[i].msg_hdr.msg_name = &pollTo_[i];
+    pollHeaders_[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+  }
+}
+
+void LinkEngine::QueuePoll(const DeviceNode& device) {
+  const std::size_t slot = pollsQueued_++;
+  BuildLinkFrame(device.typeCode.load(), LinkFrame::kPoll, 1, 1, nullptr, 0,
+                 pollFrames_.data() + slot * LinkFrame::kOverhead);
+  sockaddr_in& to = pollTo_[slot];
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(device.ipAddress.load());
+  to.sin_port = htons(device.port.load());
+  if (pollsQueued_ == kPollSlots) FlushPolls();
+}
+
+void LinkEngine::FlushPolls() {
+  std::size_t done = 0;
+  while (done < pollsQueued_) {
+    const int n = ::sendmmsg(socket_, pollHeaders_.data() + done, unsigned(pollsQueued_ - done), 0);
+    if (n > 0) {
+      done += std::size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      ++done;  // this datagram cannot go out; send errors are not reported
+    }
+  }
+  pollsQueued_ = 0;
 }
 
 void LinkEngine::ReceiveWaiting(std::size_t limit) {
-  for (std::size_t i = 0; i < limit && !stop_.load(); ++i) {
-    sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    // MSG_TRUNC makes the call return the real length, so an oversized datagram is dropped, not cut.
-    const ssize_t n = ::recvfrom(socket_, receiveBuffer_.data(), receiveBuffer_.size(), MSG_DONTWAIT | MSG_TRUNC,
-                                 reinterpret_cast<sockaddr*>(&from), &fromLength);
+  while (limit > 0 && !stop_.load()) {
+    const auto want = static_cast<unsigned>(std::min(limit, receiveHeaders_.size()));
+    for (unsigned i = 0; i < want; ++i) {
+      receiveHeaders_[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+      receiveHeaders_[i].msg_hdr.msg_flags = 0;
+    }
+    const int n = ::recvmmsg(socket_, receiveHeaders_.data(), want, MSG_DONTWAIT, nullptr);
     if (n < 0) {
       if (errno == EINTR) continue;
       return;  // nothing more waiting
     }
-    if (static_cast<std::size_t>(n) > receiveBuffer_.size()) continue;
-    HandleDatagram(static_cast<std::size_t>(n), ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+    // Handled one by one, in order: a synchronous delivery still holds up
+    // the datagrams behind it.
+    for (int i = 0; i < n && !stop_.load(); ++i) {
+      const mmsghdr& received = receiveHeaders_[std::size_t(i)];
+      // A datagram longer than its slot is dropped, not cut.
+      if (received.msg_hdr.msg_flags & MSG_TRUNC) {
+        rejectedOversized_.fetch_add(1, std::memory_order_relaxed);
+        continue;
+      }
+      const sockaddr_in& from = receiveFrom_[std::size_t(i)];
+      HandleDatagram(receiveBuffer_.data() + std::size_t(i) * kReceiveBufferSize, received.msg_len,
+                     ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+    }
+    limit -= std::min(limit, std::size_t(n));
+    if (unsigned(n) < want) return;  // the socket is empty
   }
 }
 
@@ -318,10 +401,13 @@ const std::array<LinkEngine::ReplyHandler, 256>& LinkEngine::ReplyRoutes() {
   return routes;
 }
 
-void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort) {
-  const std::uint8_t* frame = receiveBuffer_.data();
+void LinkEngine::HandleDatagram(const std::uint8_t* frame, std::size_t length, std::uint32_t fromAddress,
+                                std::uint16_t fromPort) {
   const auto accepted = AcceptReceivedDatagram(frame, length);
-  if (!accepted) return;
+  if (!accepted) {
+    rejectedCrc_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
   const std::size_t frameLength = *accepted;
   const std::uint16_t typeCode = LoadU16(frame + LinkFrame::kTypeCodeOffset, ByteOrder::kBig);
   DevicePtr device;
@@ -329,7 +415,11 @@ void LinkEngine::HandleDatagram(std::size_t length, std::uint32_t fromAddress, s
     std::lock_guard lock(mutex_);
     device = devices_.Find(fromAddress, fromPort, typeCode);
   }
-  if (!device) return;
+  if (!device) {
+    rejectedUnknownDevice_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  repliesReceived_.fetch_add(1, std::memory_order_relaxed);
   device->link.receivedLength.store(static_cast<std::int32_t>(frameLength));
   (this->*ReplyRoutes()[frame[LinkFrame::kCommandOffset]])(device, std::span(frame, frameLength));
 }

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <span>
 #include <string>
 #include <thread>
@@ -23,6 +26,17 @@
 struct LinkEngineTuning {
   int receiveBufferBytes = 16 * 1024 * 1024;  // 0: the system's default
   std::size_t pollsBetweenReads = 64;         // 0: no reads during a poll pass
+};
+
+// What the engine received and how long its last poll pass took, for a
+// monitoring service to publish. Counts only grow.
+struct LinkEngineCounters {
+  std::uint64_t repliesReceived = 0;        // accepted frames that found their device
+  std::uint64_t rejectedCrc = 0;            // too short to be a frame, or failing the CRC
+  std::uint64_t rejectedUnknownDevice = 0;  // no device on that address, port and type code
+  std::uint64_t rejectedOversized = 0;      // longer than the receive buffer
+  std::uint64_t pollPasses = 0;
+  std::chrono::nanoseconds lastPollPass{0};
 };
 
 // The only component that touches the network: one UDP socket and one thread
@@ -83,6 +97,7 @@ class LinkEngine : public InventoryListener {
   std::size_t pendingFrameCount(const DeviceNode& device) const;
   // The socket's receive buffer as the system granted it (0 before Start).
   int receiveBufferBytes() const;
+  LinkEngineCounters counters() const;
 
  private:
   struct QueuedDevice {
@@ -95,9 +110,15 @@ class LinkEngine : public InventoryListener {
   void Run();
   void SendPass();
   void PollPass();
+  void PollDevices();
   // Receives and handles up to `limit` datagrams that are already waiting.
   void ReceiveWaiting(std::size_t limit);
-  void HandleDatagram(std::size_t length, std::uint32_t fromAddress, std::uint16_t fromPort);
+  void HandleDatagram(const std::uint8_t* frame, std::size_t length, std::uint32_t fromAddress,
+                      std::uint16_t fromPort);
+  void PrepareBatches();
+  // Polls of a pass are gathered and sent a batch at a time.
+  void QueuePoll(const DeviceNode& device);
+  void FlushPolls();
   using ReplyHandler = void (LinkEngine::*)(const DevicePtr&, std::span<const std::uint8_t>);
   static const std::array<ReplyHandler, 256>& ReplyRoutes();
   void HandlePollReply(const DevicePtr& device, std::span<const std::uint8_t> frame);
@@ -126,8 +147,22 @@ class LinkEngine : public InventoryListener {
   std::unordered_map<DeviceId, QueuedDevice> queued_;
   std::vector<DeviceId> sendOrder_;  // devices with frames waiting, in order of their first frame
 
-  // Link thread only.
+  // Link thread only. The receive buffer holds one slot of
+  // kReceiveBufferSize bytes for each datagram of a recvmmsg.
   std::vector<std::uint8_t> receiveBuffer_;
+  std::vector<sockaddr_in> receiveFrom_;
+  std::vector<iovec> receiveVectors_;
+  std::vector<mmsghdr> receiveHeaders_;
+  std::vector<std::uint8_t> pollFrames_;
+  std::vector<sockaddr_in> pollTo_;
+  std::vector<iovec> pollVectors_;
+  std::vector<mmsghdr> pollHeaders_;
+  std::size_t pollsQueued_ = 0;
   std::uint64_t pollRepliesHandled_ = 0;
   std::size_t inFlightLimit_ = 64;  // poll replies a pass lets wait in the receive buffer
+
+  // Written by the link thread only, read by anyone.
+  std::atomic<std::uint64_t> repliesReceived_{0}, rejectedCrc_{0}, rejectedUnknownDevice_{0},
+      rejectedOversized_{0}, pollPasses_{0};
+  std::atomic<std::int64_t> lastPollPassNs_{0};
 };
