@@ -219,20 +219,17 @@ void RegisterConfigCommands(CLI::App& app) {
 
   for (const auto& op : kConfigOperations) {
     auto* cmd = config->add_subcommand(op.name, op.help);
-    cmd->add_option("--inventory", o->file, "Inventory file")->required();
-    cmd->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+    AddDeviceOptions(cmd, o->file, o->device);
     cmd->callback([o, &op] { RunOperation(op, *o); });
   }
 
   auto* exp = config->add_subcommand("export", "Copy a device's configuration into a file");
-  exp->add_option("--inventory", o->file, "Inventory file")->required();
-  exp->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(exp, o->file, o->device);
   exp->add_option("--out", o->out, "Configuration file to write")->required();
   exp->callback([o] { ExportConfig(*o); });
 
   auto* imp = config->add_subcommand("import", "Erase a device's configuration and write a file into it");
-  imp->add_option("--inventory", o->file, "Inventory file")->required();
-  imp->add_option("--device", o->device, "Device name or ADDRESS:PORT")->required();
+  AddDeviceOptions(imp, o->file, o->device);
   imp->add_option("--in", o->in, "Configuration file to read")->required();
   imp->callback([o] { ImportConfig(*o); });
 
