@@ -36,7 +36,6 @@ std::optional<WireRecord> WireRecord::Decode(const WireLayout& layout, std::span
   const auto body = payload.subspan(layout.recordOffset);
   WireRecord record(layout);
   record.received_ = std::min(body.size(), layout.size);
-  record.decoded_ = true;
   // Without the whole tail only the fixed part counts; counted arrays take
   // whatever whole records arrived.
   const std::size_t copied =
@@ -72,13 +71,6 @@ std::vector<std::uint8_t> WireRecord::Encode() const {
       const std::size_t end = count == 0 ? a.offset : a.PositionOf(count - 1) + a.stride;
       out.resize(std::max(layout_->minimumLength, end));
     }
-  }
-  // A record read without its optional tail goes back without it: zeros in
-  // its place would give the device a tail it never had.
-  if (decoded_ && !hasTail()) {
-    const std::size_t read = layout_->arrays.empty() ? layout_->minimumLength
-                                                     : std::max(layout_->minimumLength, received_);
-    out.resize(std::min(out.size(), read));
   }
   return out;
 }

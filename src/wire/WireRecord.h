@@ -34,8 +34,7 @@ class WireRecord {
   bool IsAvailable(const WireField& field) const { return !layout_->IsTailField(field) || hasTail(); }
 
   // The record to send: its bytes with zeroed fields cleared; for a layout
-  // with a counted array, cut after the last counted record; for a record
-  // read without its optional tail, cut where the reply's part ended.
+  // with a counted array, cut after the last counted record.
   std::vector<std::uint8_t> Encode() const;
   // The whole write payload: the write prefix, the record, the write suffix
   // (the layout's initial bytes where no frame record is given).
@@ -87,7 +86,6 @@ class WireRecord {
   const WireLayout* layout_;
   std::vector<std::uint8_t> bytes_;
   std::size_t received_ = 0;
-  bool decoded_ = false;  // read from a reply, not built from zeros
   // Per array of the layout: how many whole records arrived (all the storage
   // holds for a record built here, or once a count is written here).
   std::vector<std::size_t> arrayLimits_;

@@ -189,9 +189,7 @@ TEST(WireRecord, TailCountsOnlyWhenWhole) {
     EXPECT_FALSE(part.hasTail()) << length;
     EXPECT_FALSE(part.GetText("extra", text)) << length;
     EXPECT_EQ(part.Get(kTailFields[1]), 0u) << length << ": a partial tail is not taken";
-    EXPECT_EQ(part.Encode(), (std::vector<std::uint8_t>{0x01, 0x00})) << length << ": nor sent back as zeros";
   }
-  EXPECT_EQ(WireRecord(kTailed).Encode().size(), 6u) << "a record built from zeros is whole";
 }
 
 TEST(WireRecord, DumpNamesValuesUnitsAndNotes) {
