@@ -318,11 +318,12 @@ void SetPage(const DeviceOptions& o) {
   LoadCliInventory(loaded, o.file, true);
   CliDeviceLink link(loaded.inventory, ResolveCliDevice(loaded.inventory, o.device));
   link.WaitOnline(kOnlineLimit);
-  // Read first: every byte the assignments do not name goes back as read.
+  // Read first: every byte the assignments do not name goes back as read,
+  // and nothing the reply did not carry is added.
   WireRecord record = ReadRecord(link, layout, request, Timeout(o)).record;
   for (const auto& a : assignments)
     if (auto r = record.SetText(a.field, a.value); !r) throw CliError(r.message);
-  const auto payload = record.EncodeWrite(&prefix, &suffix);
+  const auto payload = record.EncodeWriteAsRead(&prefix, &suffix);
   const auto reply = link.Exchange(layout.writeCommand, payload, Timeout(o));
   const ReplyView answer(reply.data(), reply.size());
   if (!WriteAccepted(layout, answer.payload())) {

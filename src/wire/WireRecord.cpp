@@ -76,7 +76,28 @@ std::vector<std::uint8_t> WireRecord::Encode() const {
 }
 
 std::vector<std::uint8_t> WireRecord::EncodeWrite(const WireFrameRecord* prefix, const WireFrameRecord* suffix) const {
-  const auto record = Encode();
+  return Framed(Encode(), prefix, suffix);
+}
+
+std::vector<std::uint8_t> WireRecord::EncodeWriteAsRead(const WireFrameRecord* prefix,
+                                                        const WireFrameRecord* suffix) const {
+  auto record = Encode();
+  if (!hasTail()) record.resize(std::min(record.size(), ReadExtent()));
+  return Framed(record, prefix, suffix);
+}
+
+// Without the tail: the fixed part, then every array's whole records.
+std::size_t WireRecord::ReadExtent() const {
+  std::size_t extent = layout_->minimumLength;
+  for (std::size_t i = 0; i < layout_->arrays.size(); ++i) {
+    const auto& array = layout_->arrays[i];
+    if (arrayLimits_[i] > 0) extent = std::max(extent, array.PositionOf(arrayLimits_[i] - 1) + array.stride);
+  }
+  return extent;
+}
+
+std::vector<std::uint8_t> WireRecord::Framed(std::span<const std::uint8_t> record, const WireFrameRecord* prefix,
+                                             const WireFrameRecord* suffix) const {
   const auto before = prefix ? prefix->bytes() : layout_->writePrefix.initial;
   const auto after = suffix ? suffix->bytes() : layout_->writeSuffix.initial;
   std::vector<std::uint8_t> out(before.begin(), before.end());

@@ -40,6 +40,12 @@ class WireRecord {
   // (the layout's initial bytes where no frame record is given).
   std::vector<std::uint8_t> EncodeWrite(const WireFrameRecord* prefix = nullptr,
                                         const WireFrameRecord* suffix = nullptr) const;
+  // The same, but a record read without its optional tail goes back without
+  // it (the fixed part and the whole array records that arrived): a device
+  // that did not send the tail is not handed one of zeros. Pages that know
+  // their device keeps the whole record use EncodeWrite.
+  std::vector<std::uint8_t> EncodeWriteAsRead(const WireFrameRecord* prefix = nullptr,
+                                              const WireFrameRecord* suffix = nullptr) const;
   // A read reply as a device sends it: the bytes before the record (zero but
   // for the guard values), then the record. The simulator answers with it.
   std::vector<std::uint8_t> EncodeReply() const;
@@ -76,6 +82,9 @@ class WireRecord {
     std::size_t base = 0;  // where the field's record starts
   };
   FieldResult Locate(std::string_view path, Located& out) const;
+  std::vector<std::uint8_t> Framed(std::span<const std::uint8_t> record, const WireFrameRecord* prefix,
+                                   const WireFrameRecord* suffix) const;
+  std::size_t ReadExtent() const;
   std::uint32_t GetAt(const WireField& field, std::size_t base) const;
   FieldResult SetAt(const WireField& field, std::size_t base, std::uint64_t value);
   // A count written here (not read from a reply) may use the whole storage.

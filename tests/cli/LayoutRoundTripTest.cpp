@@ -47,6 +47,7 @@ const HandledLayout kHandledLayouts[] = {
     {"EncoderOutputDualRf8", "Encoder 8in1 HD RF", {}},
     {"HdEncoderSettings", "Encoder Sports HD", {}},
     {"HdEncoderSettingsKind3", "Encoder 8in1 HD RF", {}},
+    {"SdModuleSettings", "DTMB Modulator", {}},
     {"MuxInputProgram", "Multiplexer Main", {}},
     {"MuxOutputSettings", "IRD Hotbird 13E", {}},
     {"MuxOutputSettingsAB", "Multiplexer 2-Out", {}},
@@ -79,7 +80,6 @@ struct LeftOut {
 };
 const LeftOut kLeftOut[] = {
     {"QpskModulatorSettings", "only the QPSK modulator (0x4102) speaks it, and the demo head-end has none"},
-    {"SdModuleSettings", "no simulated HD encoder reports an SD module (kind 1)"},
     {"SasMuxProgramRead", "the simulator answers the multi-input devices' 0x21 in the input-program form only"},
     {"MuxOutputProgram", "a demo multiplexer has no output program until one is selected into an output"},
     {"MuxOutputProgramAB", "a demo multiplexer has no output program until one is selected into an output"},
@@ -106,18 +106,6 @@ const MovingValues kMovingValues[] = {
     {"MuxOutputSettingsMulti1", "inputBitrates["},
     {"MuxOutputSettingsMulti2", "inputBitrates["},
     {"MuxOutputSettingsMulti4", "inputBitrates["},
-};
-
-// Cases that fail for a fault outside the simulator, with the fault: not run.
-struct KnownFault {
-  const char* layout;
-  const char* device;
-  const char* fault;
-};
-const KnownFault kKnownFaults[] = {
-    {"TunerInputs8", "IRD Hotbird 13E",
-     "page set writes the IP extension the reply did not carry (329 bytes, marker 0), so the device gains one; "
-     "the tuner page writes the 232 bytes it read"},
 };
 
 struct Case {
@@ -337,13 +325,7 @@ TEST_F(LayoutRoundTrip, EveryReadAndWrittenLayoutIsCoveredOrLeftOutWithItsReason
 }
 
 TEST_F(LayoutRoundTrip, ValuesReadAreWrittenBackUnchangedAndAnEditReadsBack) {
-  std::vector<Case> cases;
-  for (const Case& c : Cases()) {
-    const bool known = std::any_of(std::begin(kKnownFaults), std::end(kKnownFaults), [&](const KnownFault& k) {
-      return c.layout->name == k.layout && c.device == k.device;
-    });
-    if (!known) cases.push_back(c);
-  }
+  const std::vector<Case> cases = Cases();
   // Two devices at a time, each device's cases in turn (its layouts may share bytes).
   std::map<std::string, std::vector<std::size_t>> byDevice;
   for (std::size_t i = 0; i < cases.size(); ++i) byDevice[cases[i].device].push_back(i);

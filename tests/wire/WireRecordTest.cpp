@@ -192,6 +192,21 @@ TEST(WireRecord, TailCountsOnlyWhenWhole) {
   }
 }
 
+// A tool that writes back what it read sends no tail the device did not
+// send; a page that writes the whole record still can.
+TEST(WireRecord, WriteAsReadLeavesOutATailTheReplyDidNotCarry) {
+  const std::vector<std::uint8_t> whole{0x01, 0x00, 0x02, 0x00, 0x09, 0x09};
+  EXPECT_EQ(WireRecord::Decode(kTailed, whole)->EncodeWriteAsRead().size(), 6u);
+  const auto part = *WireRecord::Decode(kTailed, std::span(whole).first(4));
+  EXPECT_EQ(part.EncodeWriteAsRead(), (std::vector<std::uint8_t>{0x01, 0x00}));
+  EXPECT_EQ(part.EncodeWrite().size(), 6u);
+
+  // Arrays keep the whole records that arrived, not the cut one.
+  const std::vector<std::uint8_t> rated{0x0C, 0x31, 0x99, 0x00, 0x00, 0x01, 0x26, 0x00, 0x00, 0x07};
+  const auto record = *WireRecord::Decode(kRated, rated);
+  EXPECT_EQ(record.EncodeWriteAsRead(), (std::vector<std::uint8_t>{0x0C, 0x31, 0x99, 0x00, 0x00, 0x01, 0x26, 0x00, 0x00}));
+}
+
 TEST(WireRecord, DumpNamesValuesUnitsAndNotes) {
   const auto record = *WireRecord::Decode(kCounted, CountedFixture());
   const std::string dump = record.Dump();
