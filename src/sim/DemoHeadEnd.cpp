@@ -98,6 +98,8 @@ SimDeviceConfig DemoSimConfig(const DemoDevice& device) {
   config.dvbt2 = device.deviceName == "DVB-T2 Transmitter";
   // The second IP-ASI gateway is of the input form.
   config.gatewayInputForm = device.deviceName == "IP-ASI Gateway B";
+  // The DTMB modulator's encoder input is an SD MPEG-2 module.
+  config.sdEncoderModule = device.deviceName == "DTMB Modulator";
   return config;
 }
 

@@ -34,6 +34,9 @@ struct SimDeviceConfig {
   bool withoutIpModule = false;
   // IP-ASI gateways answer in the input form (mode and protocol, no destination).
   bool gatewayInputForm = false;
+  // The encoder input of an HD encoder or modulator carries an SD MPEG-2
+  // module: its settings read answers in the module's 93-byte form.
+  bool sdEncoderModule = false;
 };
 
 // Simulated devices live only on loopback: 127.0.0.1 to 127.255.255.254.

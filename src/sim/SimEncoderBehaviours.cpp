@@ -331,59 +331,71 @@ struct HdModule {
   std::uint8_t variant;
 };
 
-std::vector<std::uint8_t> HdDefaults(const HdModule& module, std::uint8_t channel) {
-  const WireLayout& layout = module.kind == H::kSdKind    ? H::SdLayout()
-                             : module.kind == H::kH264Kind ? H::Kind3Layout()
-                                                           : H::Layout();
+std::vector<std::uint8_t> HdDefaults(const HdModule& module, std::uint8_t kind, std::uint8_t channel) {
+  const WireLayout& layout = kind == H::kSdKind    ? H::SdLayout()
+                             : kind == H::kH264Kind ? H::Kind3Layout()
+                                                    : H::Layout();
   WireRecord record(layout);
   const std::uint32_t number = channel + 1u;
   // Each form takes the names it has.
   for (const auto& [name, value] : FieldValues{{"pictureFormat", 5}, {"profile", 1}, {"volume", 20}})
     record.SetText(name, std::to_string(value));
-  if (module.kind == H::kH264Kind) {
+  if (kind == H::kH264Kind) {
     for (const auto& [name, value] : FieldValues{{"audioBitrate", 192}, {"level", 40}})
+      record.SetText(name, std::to_string(value));
+  } else if (kind == H::kSdKind) {
+    for (const auto& [name, value] : FieldValues{{"videoStandard", 2}, {"audioBitrate", 3}})  // PAL, 192 kbps
       record.SetText(name, std::to_string(value));
   } else {
     for (const auto& [name, value] :
          FieldValues{{"audioBitrate", 3}, {"contrast", 100}, {"level", module.variant == H::kLevelNumberVariant ? 40u : 8u}})
       record.SetText(name, std::to_string(value));
-    if (module.kind != H::kSdKind) record.Set(H::kVariant, module.variant);
+    record.Set(H::kVariant, module.variant);
   }
-  for (const auto& [name, value] : FieldValues{{"videoBitrate", 8000}, {"programNumber", number},
+  for (const auto& [name, value] : FieldValues{{"videoBitrate", kind == H::kSdKind ? 4000u : 8000u}, {"programNumber", number},
                                                {"pmtPid", 0x100 + 0x10 * number}, {"videoPid", 0x101 + 0x10 * number},
                                                {"audioPid", 0x102 + 0x10 * number}, {"pcrPid", 0x101 + 0x10 * number}})
     record.SetText(name, std::to_string(value));
   record.SetText("providerName", "Solmaran");
-  record.SetText("programName", "HD " + std::to_string(number));
+  record.SetText("programName", (kind == H::kSdKind ? "SD " : "HD ") + std::to_string(number));
   return {record.bytes().begin(), record.bytes().end()};
 }
 
 // One record per channel, named by byte 8 of the read and of the write; the
-// head the device reports goes back over what a write sent as zeros.
+// head the device reports goes back over what a write sent as zeros. A unit
+// built with an SD MPEG-2 module answers in the module's form for any
+// channel; the module's write names none.
 void RegisterHdEncoder(SimBehaviourTable& table, std::uint16_t typeCode, HdModule module) {
+  const auto channelKey = [](std::uint8_t channel) {
+    std::vector<std::uint8_t> key(H::kChannelOffset + 1, 0);
+    key[H::kChannelOffset] = channel;
+    return key;
+  };
   for (std::uint8_t channel = 0; channel < module.channels; ++channel) {
-    std::vector<std::uint8_t> request(H::kChannelOffset + 1, 0);
-    request[H::kChannelOffset] = channel;
-    const std::vector<std::uint8_t> defaults = HdDefaults(module, channel);
+    const std::vector<std::uint8_t> request = channelKey(channel);
+    const std::vector<std::uint8_t> defaults = HdDefaults(module, module.kind, channel);
+    const std::vector<std::uint8_t> sdDefaults = HdDefaults(module, H::kSdKind, 0);
     table.RegisterRead(typeCode, 0x60, request,
-                       [module, request, defaults, channel](SimDeviceState& state, const SimRequest&, SimReplies& out) {
-                         std::vector<std::uint8_t> payload = state.settings.Stored(0x61, request).value_or(defaults);
-                         if (module.kind != H::kSdKind) {
-                           payload[0] = module.marker;
-                           payload[H::kCountOffset] = module.channels;
-                           payload[H::kChannelOffset] = channel;
+                       [module, request, defaults, sdDefaults, channel, channelKey](SimDeviceState& state,
+                                                                                    const SimRequest&, SimReplies& out) {
+                         if (state.config.sdEncoderModule) {
+                           auto payload = state.settings.Stored(0x61, channelKey(0)).value_or(sdDefaults);
+                           payload[H::kKindOffset] = H::kSdKind;
+                           out.Reply(0x60, 1, 1, std::move(payload));
+                           return;
                          }
+                         std::vector<std::uint8_t> payload = state.settings.Stored(0x61, request).value_or(defaults);
+                         payload[0] = module.marker;
+                         payload[H::kCountOffset] = module.channels;
+                         payload[H::kChannelOffset] = channel;
                          payload[H::kKindOffset] = module.kind;
                          out.Reply(0x60, 1, 1, std::move(payload));
                        });
   }
-  table.Register(typeCode, 0x61, [module](SimDeviceState& state, const SimRequest& in, SimReplies& out) {
-    const std::size_t size = module.kind == H::kSdKind ? H::kSdSize : H::kSize;
-    if (in.payload.size() == size) {
-      std::vector<std::uint8_t> request(H::kChannelOffset + 1, 0);
-      if (module.kind != H::kSdKind) request[H::kChannelOffset] = in.payload[H::kChannelOffset];
-      state.settings.Write(0x61, request, in.payload);
-    }
+  table.Register(typeCode, 0x61, [channelKey](SimDeviceState& state, const SimRequest& in, SimReplies& out) {
+    const bool sd = state.config.sdEncoderModule;
+    if (in.payload.size() == (sd ? H::kSdSize : H::kSize))
+      state.settings.Write(0x61, channelKey(sd ? 0 : in.payload[H::kChannelOffset]), in.payload);
     out.Reply(0x61, 1, 1, {});
   });
 }
