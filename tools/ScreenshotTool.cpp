@@ -76,6 +76,8 @@ constexpr Shot kShots[] = {
     {"Multiplexer Main", "CMuxPidFilterView", "pid-filter-page.png"},
     {"Multiplexer Main", "CMuxMonitorView", "monitor-page.png", nullptr, 12000},
     {"IP Gateway Uplink", "CDVBS2signalMonitor", "signal-monitor-page.png"},
+    {"4in1 QAM Satellite", "Cmuxip", "multi-input-page.png"},
+    {"DTMB Modulator", "encoderHD4in1_av", "sd-module-page.png"},
 };
 
 // Presses the shown page's visible button of that caption; false when there is none.

@@ -42,6 +42,7 @@ encoderHD4in1_av::encoderHD4in1_av(PageServices& services, int parameter, QWidge
   const bool modulator = isModulatorInput();
   FormBuilder form(this);
   form.Group(QStringLiteral("Channel"));
+  channelGroup_ = form.currentGroup();
   auto* channels = form.Combo(kChannelCombo, QStringLiteral("Channel:"), {});
   // Another channel reads that channel's settings.
   connect(channels, qOverload<int>(&ListCombo::activated), this, [this] { Get(); });
@@ -162,8 +163,12 @@ void encoderHD4in1_av::ApplyForm() {
   ShowControl(programGroup_, form_ != Form::kSd);
   ShowControl(sdGroup_, form_ == Form::kSd);
   // The modulators' single input shows a selector only when the device names a fourth channel.
-  ShowFormRow(control(kChannelCombo), form_ != Form::kSd && (!modulator || channelCount() == 4));
-  ShowFormRow(control(kInputText), hd && !modulator);
+  const bool selector = form_ != Form::kSd && (!modulator || channelCount() == 4);
+  const bool input = hd && !modulator;
+  ShowFormRow(control(kChannelCombo), selector);
+  ShowFormRow(control(kInputText), input);
+  // With neither row the group would stand empty.
+  ShowControl(channelGroup_, selector || input);
 }
 
 std::vector<std::uint8_t> encoderHD4in1_av::ReadRequest() const {

@@ -60,6 +60,7 @@ class encoderHD4in1_av : public CSingleRecordView {
   EncoderChannelRows h264Rows_;
   EncoderChannelRows programRows_;
   EncoderChannelRows sdRows_;
+  QGroupBox* channelGroup_ = nullptr;
   QGroupBox* hdGroup_ = nullptr;
   QGroupBox* variantGroup_ = nullptr;
   QGroupBox* inputGroup_ = nullptr;

@@ -95,7 +95,8 @@ Cmuxip::Cmuxip(PageServices& services, int parameter, QWidget* parent)
     outputs->addWidget(bitrates_[std::size_t(k)], 1, k);
   }
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("Channel:"), this));
+  groupLabel_ = new QLabel(QStringLiteral("Channel:"), this);
+  top->addWidget(groupLabel_);
   top->addWidget(group_);
   top->addWidget(analyse);
   top->addWidget(refresh);
@@ -145,6 +146,7 @@ int Cmuxip::groupInputCount(const ReplyView* caReply) const {
 void Cmuxip::LayOut() {
   const MuxipVariant& v = VariantOf(pageParameter());
   group_->setVisible(v.grouped);
+  groupLabel_->setVisible(v.grouped);
   const int outputs = outputCount();
   for (int k = 0; k < 4; ++k) {
     outButtons_[std::size_t(k)]->setVisible(k < outputs);

@@ -101,6 +101,7 @@ class Cmuxip : public CFormTemplateView {
   QTreeWidget* inputTree_;
   QTreeWidget* outputTree_;
   QComboBox* group_;
+  QLabel* groupLabel_ = nullptr;
   std::array<QPushButton*, 4> outButtons_{};
   std::array<QLabel*, 4> bitrates_{};
   Cmux_modify_prginfo* dialog_ = nullptr;
