@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <unistd.h>
@@ -34,6 +36,28 @@ double OfflineEvents(MonitoringService& service) {
         for (const auto& label : metric.label)
           if (label.name == "text" && label.value == LinkEventText::kOffline) return metric.counter.value;
   return 0;
+}
+
+// The system's count of UDP datagrams dropped for want of receive buffer
+// (simulator's and engine's sockets alike); -1 when it cannot be read.
+double UdpReceiveBufferErrors() {
+  std::FILE* f = std::fopen("/proc/net/snmp", "r");
+  if (!f) return -1;
+  char header[512], values[512];
+  double found = -1;
+  while (std::fgets(header, sizeof header, f) && std::fgets(values, sizeof values, f)) {
+    if (std::strncmp(header, "Udp:", 4) != 0) continue;
+    // Find the column named RcvbufErrors and read the same column of values.
+    int column = 0, wanted = -1;
+    for (char* t = std::strtok(header, " \n"); t; t = std::strtok(nullptr, " \n"), ++column)
+      if (std::strcmp(t, "RcvbufErrors") == 0) wanted = column;
+    column = 0;
+    for (char* t = std::strtok(values, " \n"); t; t = std::strtok(nullptr, " \n"), ++column)
+      if (column == wanted) found = std::atof(t);
+    break;
+  }
+  std::fclose(f);
+  return found;
 }
 
 // Waits until the engine has received `target` replies or they stop coming
@@ -91,6 +115,7 @@ void ServePollCycle(benchmark::State& state) {
   engine.Poll();
   WaitForReplies(engine, 2 * count);
   const double offlineAtStart = OfflineEvents(service);
+  const double dropsAtStart = UdpReceiveBufferErrors();
   std::uint64_t lost = 0;
   std::chrono::nanoseconds totalCpu{0};
   for (auto _ : state) {
@@ -107,6 +132,7 @@ void ServePollCycle(benchmark::State& state) {
                                     [](const DevicePtr& d) { return d->isOnline(); });
   const double cyclePass = std::chrono::duration<double>(engine.counters().lastPollPass).count();
   const double offlineAfter = OfflineEvents(service);
+  const double dropsAfter = UdpReceiveBufferErrors();
   service.Stop();
   sim.Stop();
   std::remove(path.c_str());
@@ -118,6 +144,7 @@ void ServePollCycle(benchmark::State& state) {
   state.counters["online_at_end"] = double(online);
   state.counters["offline_while_measured"] = offlineAfter - offlineAtStart;
   state.counters["poll_pass_s"] = cyclePass;
+  state.counters["udp_drops_while_measured"] = dropsAfter - dropsAtStart;
 }
 
 }  // namespace

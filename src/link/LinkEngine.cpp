@@ -28,8 +28,15 @@ constexpr std::size_t kPollSlots = 64;
 // A small datagram takes about 832 bytes of receive buffer on Linux; keep
 // well inside what was granted.
 constexpr int kBufferBytesPerReply = 2048;
-constexpr std::size_t kMinInFlight = 64;
+constexpr std::size_t kMinInFlight = 32;
 constexpr std::size_t kMaxInFlight = 4096;
+// Replies of a pass that have not come within this time after it are not
+// waited for by coalescing any more: the devices went quiet.
+constexpr std::chrono::milliseconds kCoalesceLimit{1000};
+
+timespec ToTimespec(std::chrono::microseconds interval) {
+  return {time_t(interval.count() / 1000000), long(interval.count() % 1000000) * 1000};
+}
 
 void Signal(int eventFd) {
   const std::uint64_t one = 1;
@@ -86,8 +93,9 @@ bool LinkEngine::Start() {
   }
   socklen_t len = sizeof any;
   if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&any), &len) == 0) localPort_ = ntohs(any.sin_port);
-  inFlightLimit_ = std::clamp<std::size_t>(std::size_t(receiveBufferBytes() / kBufferBytesPerReply), kMinInFlight,
-                                           kMaxInFlight);
+  // The window leaves room for the batch sent between two looks at it.
+  const std::size_t room = std::size_t(receiveBufferBytes() / kBufferBytesPerReply);
+  inFlightLimit_ = std::clamp<std::size_t>(room > kPollSlots ? room - kPollSlots : 0, kMinInFlight, kMaxInFlight);
   PrepareBatches();
   Signal(sendEvent_);  // frames queued before the start go out at once
   thread_ = std::thread([this] { Run(); });
@@ -204,8 +212,14 @@ SendResult LinkEngine::Queue(const DevicePtr& device, bool checkOnline, std::uin
 
 void LinkEngine::Run() {
   std::array<pollfd, 3> fds{{{sendEvent_, POLLIN, 0}, {pollEvent_, POLLIN, 0}, {socket_, POLLIN, 0}}};
+  const timespec interval = ToTimespec(tuning_.replyCoalescing);
   while (!stop_.load()) {
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    // While a pass's replies come in, the socket does not wake the thread:
+    // it is read when the interval is over, everything at once.
+    const bool coalescing = CoalescingReplies();
+    fds[2].events = coalescing ? 0 : POLLIN;
+    const int ready = ::ppoll(fds.data(), fds.size(), coalescing ? &interval : nullptr, nullptr);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -217,10 +231,27 @@ void LinkEngine::Run() {
     } else if (fds[1].revents & POLLIN) {
       Reset(pollEvent_);
       PollPass();
+    } else if (coalescing) {
+      ReceiveWaiting(SIZE_MAX);
     } else if (fds[2].revents & POLLIN) {
       ReceiveWaiting(kReceiveBatch);
     }
   }
+}
+
+bool LinkEngine::CoalescingReplies() const {
+  return tuning_.replyCoalescing.count() > 0 && pollRepliesHandled_ < pollRepliesAwaited_ &&
+         std::chrono::steady_clock::now() < coalesceUntil_;
+}
+
+bool LinkEngine::WaitForReplies(int timeoutMs) {
+  pollfd readable{socket_, POLLIN, 0};
+  if (::poll(&readable, 1, timeoutMs) <= 0) return false;
+  if (tuning_.replyCoalescing.count() > 0) {
+    const timespec interval = ToTimespec(tuning_.replyCoalescing);
+    ::nanosleep(&interval, nullptr);
+  }
+  return true;
 }
 
 void LinkEngine::SendPass() {
@@ -231,10 +262,29 @@ void LinkEngine::SendPass() {
     queued.swap(queued_);
     order.swap(sendOrder_);
   }
+  // Frames are answered as polls are: a long pass (the version requests of
+  // thousands of devices coming online) keeps its replies within the window.
+  std::uint64_t expected = 0;
+  const std::uint64_t repliesBefore = repliesHandled_;
   for (DeviceId id : order) {
     auto it = queued.find(id);
     if (it == queued.end()) continue;  // removed meanwhile
-    for (const auto& frame : it->second.frames.frames()) SendDatagram(*it->second.device, frame.data(), frame.size());
+    for (const auto& frame : it->second.frames.frames()) {
+      if (stop_.load()) return;
+      SendDatagram(*it->second.device, frame.data(), frame.size());
+      if (++expected % kPollSlots == 0) KeepWithinWindow(expected, repliesBefore, repliesHandled_);
+    }
+  }
+}
+
+void LinkEngine::KeepWithinWindow(std::uint64_t& expected, std::uint64_t handledBefore, const std::uint64_t& handled) {
+  ReceiveWaiting(SIZE_MAX);
+  while (!stop_.load() && expected > handled - handledBefore + inFlightLimit_) {
+    if (!WaitForReplies(kPacingWaitMs)) {
+      expected = handled - handledBefore;  // those devices have gone quiet
+      return;
+    }
+    ReceiveWaiting(SIZE_MAX);
   }
 }
 
@@ -262,7 +312,7 @@ void LinkEngine::PollDevices() {
   }
   std::size_t sent = 0;
   pollsQueued_ = 0;
-  // Answers expected from devices that were online when polled, against poll
+  // Answers expected from the devices polled that may answer, against poll
   // replies handled since the pass began: the replies still in flight.
   std::uint64_t expected = 0;
   const std::uint64_t repliesBefore = pollRepliesHandled_;
@@ -271,7 +321,9 @@ void LinkEngine::PollDevices() {
     if (device->ipAddress.load() == 0 || device->port.load() == 0 || device->isBusy()) continue;
     QueuePoll(*device);
     const std::int8_t was = device->liveness.load();
-    expected += was > 0;
+    // Online devices answer, and so, at the first pass, may devices not yet
+    // heard: both count, or the first pass's burst would overrun the buffer.
+    expected += was > 0 || was == DeviceNode::kNeverAnswered;
     if (was == DeviceNode::kNeverAnswered) {
       // A device that never answered gets one whole poll period: its first
       // reply may still be on its way. The next pass reports it if still silent.
@@ -289,18 +341,12 @@ void LinkEngine::PollDevices() {
     }
     if (tuning_.pollsBetweenReads == 0 || ++sent % tuning_.pollsBetweenReads != 0) continue;
     FlushPolls();
-    ReceiveWaiting(SIZE_MAX);
     // Pace the pass so that the replies in flight fit the receive buffer.
-    while (!stop_.load() && expected > pollRepliesHandled_ - repliesBefore + inFlightLimit_) {
-      pollfd readable{socket_, POLLIN, 0};
-      if (::poll(&readable, 1, kPacingWaitMs) <= 0) {
-        expected = pollRepliesHandled_ - repliesBefore;  // those devices have gone quiet
-        break;
-      }
-      ReceiveWaiting(SIZE_MAX);
-    }
+    KeepWithinWindow(expected, repliesBefore, pollRepliesHandled_);
   }
   FlushPolls();
+  pollRepliesAwaited_ = repliesBefore + expected;
+  coalesceUntil_ = std::chrono::steady_clock::now() + kCoalesceLimit;
 }
 
 void LinkEngine::PrepareBatches() {
@@ -420,6 +466,7 @@ void LinkEngine::HandleDatagram(const std::uint8_t* frame, std::size_t length, s
     return;
   }
   repliesReceived_.fetch_add(1, std::memory_order_relaxed);
+  ++repliesHandled_;
   device->link.receivedLength.store(static_cast<std::int32_t>(frameLength));
   (this->*ReplyRoutes()[frame[LinkFrame::kCommandOffset]])(device, std::span(frame, frameLength));
 }

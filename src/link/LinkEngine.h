@@ -22,10 +22,13 @@
 #include "model/Inventory.h"
 
 // How the engine copes with the burst of replies to a poll pass: a large
-// receive buffer, and reads of whatever has arrived after every few polls.
+// receive buffer, reads of whatever has arrived after every few polls, and,
+// while the pass's replies are still coming in, reads at most once per
+// coalescing interval, so that one wake-up takes many replies instead of one.
 struct LinkEngineTuning {
   int receiveBufferBytes = 16 * 1024 * 1024;  // 0: the system's default
   std::size_t pollsBetweenReads = 64;         // 0: no reads during a poll pass
+  std::chrono::microseconds replyCoalescing{1000};  // 0: every reply read as it comes
 };
 
 // What the engine received and how long its last poll pass took, for a
@@ -113,6 +116,17 @@ class LinkEngine : public InventoryListener {
   void PollDevices();
   // Receives and handles up to `limit` datagrams that are already waiting.
   void ReceiveWaiting(std::size_t limit);
+  // True while replies to the last poll pass are still expected: the socket
+  // is then read once per coalescing interval, not on every datagram.
+  bool CoalescingReplies() const;
+  // Waits up to `timeoutMs` for a reply; once one is there, lets the
+  // coalescing interval pass so more arrive with it. False on a time-out.
+  bool WaitForReplies(int timeoutMs);
+  // Reads what has arrived, then waits while more than the window of
+  // replies is still in flight: `expected` answers to frames sent since
+  // `handled` stood at `handledBefore`. Devices silent for the pacing wait
+  // are given up (expected drops to what came).
+  void KeepWithinWindow(std::uint64_t& expected, std::uint64_t handledBefore, const std::uint64_t& handled);
   void HandleDatagram(const std::uint8_t* frame, std::size_t length, std::uint32_t fromAddress,
                       std::uint16_t fromPort);
   void PrepareBatches();
@@ -159,6 +173,11 @@ class LinkEngine : public InventoryListener {
   std::vector<mmsghdr> pollHeaders_;
   std::size_t pollsQueued_ = 0;
   std::uint64_t pollRepliesHandled_ = 0;
+  std::uint64_t repliesHandled_ = 0;  // every accepted reply that found its device
+  // The count pollRepliesHandled_ reaches when every device that was online
+  // at the last pass has answered, and how long the engine waits for that.
+  std::uint64_t pollRepliesAwaited_ = 0;
+  std::chrono::steady_clock::time_point coalesceUntil_{};
   std::size_t inFlightLimit_ = 64;  // poll replies a pass lets wait in the receive buffer
 
   // Written by the link thread only, read by anyone.

@@ -10,8 +10,10 @@
 #include <cstring>
 
 namespace {
-// Replies to a poll pass come in bursts; a roomy buffer keeps them.
-constexpr int kSocketBufferBytes = 4 << 20;
+// A poll pass arrives as a burst: one socket stands in for thousands of
+// devices, each with a buffer of its own, so it needs room for the link
+// engine's whole window of polls in flight (4096 at about 2 KB each).
+constexpr int kSocketBufferBytes = 16 << 20;
 
 void EnlargeBuffer(int fd, int force, int plain) {
   const int size = kSocketBufferBytes;
