@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <map>
@@ -11,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "BackgroundProgram.h"
 #include "CliRunner.h"
 #include "TestSupport.h"
 #include "cli/DissectorAbbreviations.h"
@@ -67,35 +64,12 @@ TEST(DissectorScriptTest, FilterNamesAreLowerCaseAndNeverTwice) {
 
 bool HaveTshark() { return RunProgram("/bin/sh", {"-c", "command -v tshark"}).exitCode == 0; }
 
-// solmaran-devsim serving an inventory with --capture, killed at the end
+// solmaran-devsim serving an inventory with --capture; killed at the end
 // without a chance to close its file.
-class CapturingSimulator {
- public:
-  CapturingSimulator(const std::string& inventory, const std::string& capture) {
-    std::vector<std::string> args = {SOLMARAN_DEVSIM, "--inventory", inventory, "--capture", capture,
-                                     "--id-code", "0a0b0c", "--sw-version", "2.5", "--hw-version", "3.16"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    started_ = posix_spawn(&pid_, SOLMARAN_DEVSIM, &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~CapturingSimulator() { Kill(); }
-  bool started() const { return started_; }
-  void Kill() {
-    if (!started_) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    started_ = false;
-  }
-
- private:
-  pid_t pid_ = 0;
-  bool started_ = false;
-};
+BackgroundProgram CapturingSimulator(const std::string& inventory, const std::string& capture) {
+  return BackgroundProgram(SOLMARAN_DEVSIM, {"--inventory", inventory, "--capture", capture, "--id-code", "0a0b0c",
+                                             "--sw-version", "2.5", "--hw-version", "3.16"});
+}
 
 void AppendBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -138,7 +112,7 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   std::string error;
   ASSERT_TRUE(SaveInventory(inventory, inventoryPath, &error)) << error;
 
-  CapturingSimulator sim(inventoryPath, capture);
+  BackgroundProgram sim = CapturingSimulator(inventoryPath, capture);
   ASSERT_TRUE(sim.started());
   json status;
   for (int i = 0; i < 50; ++i) {
@@ -163,7 +137,7 @@ TEST(DissectorCaptureTest, TsharkDecodesWhatTheToolExchangedWithTheSimulator) {
   device({"config", "export", "--out", dir.File("qam.cfg")});
   const json carriers = json::parse(device({"page", "get", "--layout", "MultiQamSettings", "--json"}, "four").out);
   device({"page", "get", "--layout", "ScramblerControlWords", "--json", "--reveal-secrets"}, "scrambler");
-  sim.Kill();  // SIGKILL: what was captured must already be in the file
+  sim.Wait(SIGKILL);  // no chance to close: what was captured must already be in the file
 
   // The ASI scrambler may answer without a CRC.
   auto uncheckedPoll = BuildLinkFrame(0x3101, LinkFrame::kPoll, 1, 1, nullptr, 0);

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <set>
 
+#include "BackgroundProgram.h"
 #include "CliRunner.h"
 #include "SimManagerSocket.h"
 #include "TestSupport.h"
@@ -92,16 +89,8 @@ TEST(DevsimProgramTest, ServesAnInventoryUntilTerminated) {
   const std::uint16_t port = FreePort();
   WriteInventory(path, {{"first", 0x7F000D01}, {"second", 0x7F000D02}}, port);
 
-  const std::vector<std::string> args = {kDevsim, "--inventory", path, "--id-code", "0a0b", "--silent", "second"};
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kDevsim.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  BackgroundProgram devsim(kDevsim, {"--inventory", path, "--id-code", "0a0b", "--silent", "second"});
+  ASSERT_TRUE(devsim.started());
 
   ManagerSocket manager;
   std::optional<ManagerSocket::Received> reply;
@@ -115,47 +104,17 @@ TEST(DevsimProgramTest, ServesAnInventoryUntilTerminated) {
   manager.Send(0x7F000D02, port, 0x4101, LinkFrame::kPoll);
   EXPECT_FALSE(manager.Receive(150ms)) << "--silent keeps that device quiet";
 
-  kill(pid, SIGUSR1);  // restart notices from the devices a manager has spoken to
+  devsim.Signal(SIGUSR1);  // restart notices from the devices a manager has spoken to
   const auto notice = manager.Receive();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->fromAddress, 0x7F000D01u);
   EXPECT_EQ(notice->view().command(), LinkFrame::kDeviceRestart);
   EXPECT_FALSE(manager.Receive(150ms)) << "the silent device sends nothing";
 
-  kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int status = devsim.Wait(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
-
-// Runs solmaran-devsim with `args` until the object goes away.
-class DevsimProcess {
- public:
-  explicit DevsimProcess(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {kDevsim};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    started_ = posix_spawn(&pid_, kDevsim.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~DevsimProcess() {
-    if (!started_) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  bool started() const { return started_; }
-
- private:
-  pid_t pid_ = 0;
-  bool started_ = false;
-};
 
 TEST(DevsimProgramTest, DuplicateAndHostileOptionsShapeTheReplies) {
   TempDir dir;
@@ -172,7 +131,7 @@ TEST(DevsimProgramTest, DuplicateAndHostileOptionsShapeTheReplies) {
     return reply;
   };
   {
-    DevsimProcess devsim({"--inventory", path, "--duplicate", "1"});
+    BackgroundProgram devsim(kDevsim, {"--inventory", path, "--duplicate", "1"});
     ASSERT_TRUE(devsim.started());
     ASSERT_TRUE(firstReply(0x7F000D11)) << "the served device never answered";
     while (manager.Receive(150ms)) {
@@ -184,7 +143,7 @@ TEST(DevsimProgramTest, DuplicateAndHostileOptionsShapeTheReplies) {
     EXPECT_EQ(one->bytes, two->bytes);
     EXPECT_FALSE(manager.Receive(150ms));
   }
-  DevsimProcess devsim({"--inventory", path, "--hostile", "11"});
+  BackgroundProgram devsim(kDevsim, {"--inventory", path, "--hostile", "11"});
   ASSERT_TRUE(devsim.started());
   ASSERT_TRUE(firstReply(0x7F000D12)) << "the served device never answered";
   while (manager.Receive(150ms)) {
