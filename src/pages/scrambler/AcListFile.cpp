@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "link/ReplyView.h"
 #include "model/ReadRegularFile.h"
 
 namespace AcListFile {
@@ -86,7 +87,7 @@ std::vector<AcFault> Check(std::span<const std::uint8_t> bytes) {
     at += AcTable::EntrySize(e);
   }
   const std::size_t ecmBase = c.form == Form::kShort ? AcTable::kSize - 1 : AcTable::kSize;
-  const std::size_t ecmCount = std::size_t((c.ecmTable[0] << 8) | c.ecmTable[1]);
+  const std::size_t ecmCount = std::size_t(LoadU16(c.ecmTable.data(), ByteOrder::kBig));
   if (ecmCount != 0 && ecmCount != contents.entries.size())
     faults.push_back({ecmBase, "ECM ID count " + std::to_string(ecmCount) + " differs from the " +
                                    std::to_string(contents.entries.size()) + " entries"});

@@ -2,18 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-std::uint16_t LoadBe16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return std::uint16_t((bytes[at] << 8) | bytes[at + 1]);
-}
-
-void StoreBe16(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value) {
-  bytes[at] = std::uint8_t((value >> 8) & 0xFF);
-  bytes[at + 1] = std::uint8_t(value & 0xFF);
-}
-
-}  // namespace
+#include "link/ReplyView.h"
 
 namespace AcTable {
 
@@ -38,7 +27,7 @@ AcTableContents Decode(std::span<const std::uint8_t> table) {
     out.fault = AcFault{0, "table shorter than its count"};
     return out;
   }
-  const std::size_t count = LoadBe16(table, 0);
+  const std::size_t count = LoadU16(table.data(), ByteOrder::kBig);
   std::size_t at = kHeadSize;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t start = at;
@@ -71,7 +60,7 @@ std::optional<std::vector<std::uint8_t>> Encode(std::span<const AcEntry> entries
   if (!Fits(entries)) return std::nullopt;
   std::vector<std::uint8_t> table(kSize, 0);
   if (entries.empty()) return table;
-  StoreBe16(table, 0, entries.size());
+  StoreU16(table.data(), std::uint16_t(entries.size()), ByteOrder::kBig);
   std::size_t at = kHeadSize;
   for (const AcEntry& e : entries) {
     table[at++] = std::uint8_t(e.name.size());
@@ -91,9 +80,9 @@ namespace EcmIdTable {
 std::vector<std::uint16_t> Decode(std::span<const std::uint8_t> table, std::size_t entries) {
   std::vector<std::uint16_t> ids(entries, 1);
   if (table.size() < 2) return ids;
-  const std::size_t count = LoadBe16(table, 0);
+  const std::size_t count = LoadU16(table.data(), ByteOrder::kBig);
   const std::size_t present = std::min({count, entries, (std::min(table.size(), kSize) - 2) / 2});
-  for (std::size_t i = 0; i < present; ++i) ids[i] = LoadBe16(table, 2 + 2 * i);
+  for (std::size_t i = 0; i < present; ++i) ids[i] = LoadU16(table.data() + 2 + 2 * i, ByteOrder::kBig);
   return ids;
 }
 
@@ -106,8 +95,8 @@ std::vector<std::uint8_t> Encode(std::span<const AcEntry> entries) {
   std::vector<std::uint8_t> table(kSize, 0);
   const std::size_t count = std::min(entries.size(), (kSize - 2) / 2);
   if (count == 0) return table;
-  StoreBe16(table, 0, count);
-  for (std::size_t i = 0; i < count; ++i) StoreBe16(table, 2 + 2 * i, entries[i].ecmId);
+  StoreU16(table.data(), std::uint16_t(count), ByteOrder::kBig);
+  for (std::size_t i = 0; i < count; ++i) StoreU16(table.data() + 2 + 2 * i, entries[i].ecmId, ByteOrder::kBig);
   return table;
 }
 

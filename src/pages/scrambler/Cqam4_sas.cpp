@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "link/ReplyView.h"
 #include "pages/framework/CheckStateTree.h"
 #include "pages/framework/FormHelpers.h"
 #include "pages/framework/Ipv4AddressEdit.h"
@@ -76,10 +77,10 @@ const char* const kChannelRoots[] = {"Channel A", "Channel B", "Channel C", "Cha
 constexpr std::uint32_t kQam16Scrambled = 1u << 16;
 
 std::uint32_t Qam16Word(const std::vector<std::uint8_t>& record) {
-  return std::uint32_t(record[0] | record[1] << 8 | record[2] << 16) | std::uint32_t(record[3]) << 24;
+  return LoadU32(record.data(), ByteOrder::kLittle);
 }
 void SetQam16Word(std::vector<std::uint8_t>& record, std::uint32_t word) {
-  for (std::size_t k = 0; k < 4; ++k) record[k] = std::uint8_t(word >> (8 * k));
+  StoreU32(record.data(), word, ByteOrder::kLittle);
 }
 
 }  // namespace

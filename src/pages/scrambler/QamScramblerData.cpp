@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/ReplyView.h"
 #include "wire/WireFieldAccess.h"
 
 namespace {
@@ -32,8 +33,7 @@ std::optional<QamScramblerData::ProgramReply> QamScramblerData::TakeProgram(std:
   programs_.resize(count, std::vector<std::uint8_t>(R::kSize, 0));
   std::copy_n(payload.begin() + R::kReplyOffset, R::kSize, programs_[index - 1].begin());
   // The program's mask comes with it; the CA record read later carries it too.
-  SetMask(index, std::uint32_t(payload[kMaskInReply]) | std::uint32_t(payload[kMaskInReply + 1]) << 8 |
-                     std::uint32_t(payload[kMaskInReply + 2]) << 16 | std::uint32_t(payload[kMaskInReply + 3]) << 24);
+  SetMask(index, LoadU32(payload.data() + kMaskInReply, ByteOrder::kLittle));
   return ProgramReply{index, count};
 }
 

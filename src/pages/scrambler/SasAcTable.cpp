@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/ReplyView.h"
+
 namespace SasAcTable {
 
 std::size_t EncodedSize(std::span<const AcEntry> entries) {
@@ -34,8 +36,7 @@ std::optional<std::vector<std::uint8_t>> Encode(std::span<const AcEntry> entries
   std::vector<std::uint8_t> table(kSize, 0);
   std::copy(plain->begin() + 1, plain->begin() + (kSize - 1), table.begin() + 2);
   const std::size_t used = EncodedSize(entries);
-  table[0] = std::uint8_t(used >> 8);
-  table[1] = std::uint8_t(used & 0xFF);
+  StoreU16(table.data(), std::uint16_t(used), ByteOrder::kBig);
   table[2] = std::uint8_t(entries.size());
   return table;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/ReplyView.h"
 #include "pages/scrambler/SasAcTable.h"
 #include "pages/scrambler/SasCaBlock.h"
 #include "pages/scrambler/SasMuxProgramRecord.h"
@@ -25,8 +26,6 @@ constexpr std::size_t kAcIndexOffset = 78;
 constexpr std::size_t kEcmPidOffset = 82;
 
 constexpr std::size_t kCaReplySize = SasCaBlock::kReplyOffset + SasCaBlock::kSize;
-
-std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) { return std::uint16_t(b[at] | b[at + 1] << 8); }
 
 // The 32-bit word of stream states that holds stream i (16 streams a word).
 constexpr const WireField& kStates = F::kCommon[17];
@@ -69,7 +68,7 @@ std::uint8_t SasProgramView::StreamType(std::size_t i) const {
 }
 
 std::uint16_t SasProgramView::StreamPid(std::size_t i) const {
-  return U16(record_, shift_ + F::kStreamsOffset + F::kStreamStride * i + 3);
+  return LoadU16(record_.data() + shift_ + F::kStreamsOffset + F::kStreamStride * i + 3, ByteOrder::kLittle);
 }
 
 unsigned SasProgramView::StreamState(std::size_t i) const {
@@ -84,10 +83,11 @@ void SasProgramView::SetStreamState(std::size_t i, unsigned state) {
 
 std::uint8_t SasProgramView::AcIndex(std::size_t cas) const { return record_[shift_ + kAcIndexOffset + cas]; }
 void SasProgramView::SetAcIndex(std::size_t cas, std::uint8_t index) { record_[shift_ + kAcIndexOffset + cas] = index; }
-std::uint16_t SasProgramView::EcmPid(std::size_t cas) const { return U16(record_, shift_ + kEcmPidOffset + 2 * cas); }
+std::uint16_t SasProgramView::EcmPid(std::size_t cas) const {
+  return LoadU16(record_.data() + shift_ + kEcmPidOffset + 2 * cas, ByteOrder::kLittle);
+}
 void SasProgramView::SetEcmPid(std::size_t cas, std::uint16_t pid) {
-  record_[shift_ + kEcmPidOffset + 2 * cas] = std::uint8_t(pid);
-  record_[shift_ + kEcmPidOffset + 2 * cas + 1] = std::uint8_t(pid >> 8);
+  StoreU16(record_.data() + shift_ + kEcmPidOffset + 2 * cas, pid, ByteOrder::kLittle);
 }
 
 std::string SasProgramView::SetOutputName(const std::string& name) {
@@ -217,8 +217,7 @@ std::vector<std::uint8_t> SasScramblerData::Qam16Request(std::size_t index, std:
   namespace Q = SasQam16ScramblerProgram;
   std::vector<std::uint8_t> out(Q::kHeadSize, 0);
   out[Q::kFormOffset] = Q::kScramblerForm;
-  out[Q::kReadIndexOffset] = std::uint8_t(index >> 8);
-  out[Q::kReadIndexOffset + 1] = std::uint8_t(index);
+  StoreU16(out.data() + Q::kReadIndexOffset, std::uint16_t(index), ByteOrder::kBig);
   out[Q::kEndOffset] = group;
   return out;
 }
@@ -228,7 +227,7 @@ SasScramblerData::Qam16Reply SasScramblerData::TakeQam16Program(std::span<const 
   namespace Q = SasQam16ScramblerProgram;
   // Replies of the modulator page's own program form carry another byte 7.
   if (payload.size() <= Q::kEndOffset || payload[Q::kFormOffset] != Q::kScramblerForm) return Qam16Reply::kIgnored;
-  if ((std::size_t(payload[Q::kReadIndexOffset]) << 8 | payload[Q::kReadIndexOffset + 1]) != index)
+  if (LoadU16(payload.data() + Q::kReadIndexOffset, ByteOrder::kBig) != index)
     return Qam16Reply::kIgnored;
   if (payload[Q::kEndOffset] == Q::kNoProgram) return Qam16Reply::kEnd;
   if (payload.size() < Q::kReplyOffset + SasQam16ProgramRecord::kSize) return Qam16Reply::kShort;

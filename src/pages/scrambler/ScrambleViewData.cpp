@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/ReplyView.h"
 #include "wire/WireFieldAccess.h"
 
 namespace {
@@ -32,8 +33,7 @@ std::optional<ScrambleViewData::ProgramReply> ScrambleViewData::TakeProgram(std:
   values_.resize(count, 0);
   if (index < 1 || index > count) return std::nullopt;
   if (payload.size() >= 7)
-    values_[index - 1] = std::uint32_t(payload[3]) | std::uint32_t(payload[4]) << 8 |
-                         std::uint32_t(payload[5]) << 16 | std::uint32_t(payload[6]) << 24;
+    values_[index - 1] = LoadU32(payload.data() + 3, ByteOrder::kLittle);
   if (payload.size() >= R::kReplySize)
     std::copy_n(payload.begin() + R::kReplyOffset, R::kSize, programs_[index - 1].begin());
   return ProgramReply{index, count};

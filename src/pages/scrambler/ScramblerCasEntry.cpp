@@ -1,5 +1,7 @@
 #include "pages/scrambler/ScramblerCasEntry.h"
 
+#include "link/ReplyView.h"
+
 namespace ScramblerCasEntry {
 
 namespace {
@@ -18,14 +20,13 @@ bool InRange(std::span<const std::uint8_t> entry, std::size_t program) {
 std::uint16_t EcmPid(std::span<const std::uint8_t> entry, std::size_t program) {
   if (!InRange(entry, program)) return 0;
   const std::size_t at = kEcmPids.offset + 2 * (program - 1);
-  return std::uint16_t(entry[at] | (entry[at + 1] << 8));
+  return LoadU16(entry.data() + at, ByteOrder::kLittle);
 }
 
 void SetEcmPid(std::span<std::uint8_t> entry, std::size_t program, std::uint16_t pid) {
   if (!InRange(entry, program)) return;
   const std::size_t at = kEcmPids.offset + 2 * (program - 1);
-  entry[at] = std::uint8_t(pid & 0xFF);
-  entry[at + 1] = std::uint8_t(pid >> 8);
+  StoreU16(entry.data() + at, pid, ByteOrder::kLittle);
 }
 
 std::uint8_t AcIndex(std::span<const std::uint8_t> entry, std::size_t program) {
