@@ -121,7 +121,7 @@ NitDeliveryResult BuildDeliveryDescriptor(const NitDeliveryInput& in) {
 
 NitLcnResult BuildLcnDescriptor(const std::vector<NitLcnEntry>& entries, bool nordig87, bool nordigV21) {
   std::vector<std::uint8_t> body;
-  const unsigned maxLcn = nordig87 || !nordigV21 ? 0x3FF : 0x3FFF;
+  const unsigned maxLcn = MaxLcn(nordig87, nordigV21);
   for (const auto& e : entries)
     if (e.lcn > maxLcn) return Refused{"LCN " + std::to_string(e.lcn) + " is larger than " + std::to_string(maxLcn) + "!"};
   if (!nordig87) {

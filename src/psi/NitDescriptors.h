@@ -46,6 +46,11 @@ struct NitLcnResult {
   std::string error;
   std::vector<std::uint8_t> bytes;
 };
+
+// The largest LCN a descriptor form carries: 10 bits, or 14 in the NorDig
+// v2.1 form of descriptor 0x83.
+constexpr unsigned MaxLcn(bool nordig87, bool nordigV21) { return nordig87 || !nordigV21 ? 0x3FF : 0x3FFF; }
+
 // 0x83 (10-bit LCNs, or 14-bit with NorDig Ver2.1) or 0x87 (grouped by list
 // id in order of first appearance). A value wider than its field, or a
 // descriptor above 255 bytes, is refused.

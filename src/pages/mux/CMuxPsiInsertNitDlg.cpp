@@ -277,7 +277,7 @@ void CMuxPsiInsertNitDlg::RefreshLists() {
 }
 
 bool CMuxPsiInsertNitDlg::LoadLcnList(const QString& path) {
-  const unsigned maxLcn = nordig87_->isChecked() || !nordigV21_->isChecked() ? 0x3FF : 0x3FFF;
+  const unsigned maxLcn = MaxLcn(nordig87_->isChecked(), nordigV21_->isChecked());
   const LcnListRead read = LoadLcnListFile(path.toStdString(), maxLcn);
   if (!read.error.empty()) {
     prompter_.Message(this, QString::fromStdString(read.error));

@@ -44,7 +44,7 @@ LcnResult CheckLcn(const LcnInput& in, bool nordig87, bool nordigV21) {
   const auto lcn = Number(in.lcn, base, 5);
   if (!sid || !lcn) return Refused{kNotHex};
   if (*sid > 0xFFFF) return Refused{"Service ID should not be more than FFFF (65535)!"};
-  const unsigned maxLcn = nordig87 || !nordigV21 ? 0x3FF : 0x3FFF;
+  const unsigned maxLcn = MaxLcn(nordig87, nordigV21);
   if (*lcn > maxLcn) return Refused{"LCN should not be more than " + std::to_string(maxLcn) + "!"};
   LcnResult result{{}, {std::uint16_t(*sid), std::uint16_t(*lcn), 0, {}, 0}};
   if (nordig87) {
