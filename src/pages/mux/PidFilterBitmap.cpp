@@ -33,19 +33,4 @@ constexpr WireLayout kKeyed{.name = "PidFilterBitmapKeyed",
 const WireLayout& Layout() { return kLayout; }
 const WireLayout& KeyedLayout() { return kKeyed; }
 
-std::vector<std::uint16_t> PidsOf(std::span<const std::uint8_t> bitmap) {
-  std::vector<std::uint16_t> pids;
-  if (bitmap.size() < kSize) return pids;
-  for (std::size_t pid = 0; pid < kPidCount; ++pid)
-    if (bitmap[pid / 8] & (0x80 >> (pid % 8))) pids.push_back(std::uint16_t(pid));
-  return pids;
-}
-
-std::vector<std::uint8_t> BitmapOf(std::span<const std::uint16_t> pids) {
-  std::vector<std::uint8_t> bitmap(kSize, 0);
-  for (std::uint16_t pid : pids)
-    if (pid < kPidCount) bitmap[pid / 8] |= std::uint8_t(0x80 >> (pid % 8));
-  return bitmap;
-}
-
 }  // namespace PidFilterBitmap
