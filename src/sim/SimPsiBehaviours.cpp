@@ -11,6 +11,7 @@
 
 #include "link/Crc32Mpeg2.h"
 #include "model/DeviceCatalogue.h"
+#include "pages/mux/NitExchangeForms.h"
 #include "pages/mux/PsiExchangeForms.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimStandardBehaviours.h"
@@ -25,31 +26,20 @@ constexpr unsigned kProgramsPerChannel = 2;
 constexpr unsigned kModules = 2;
 constexpr auto kParseDelay = std::chrono::milliseconds(1500);
 
-// NIT editor variants whose 0x2F replies carry the channel byte, and those
-// whose 0x30 requests do.
-constexpr int kNitGetTagged[] = {1, 4, 5, 19, 39, 102};
-constexpr int kNitSetTagged[] = {1, 5, 19, 39, 102};
-
-bool Contains(std::span<const int> list, int value) {
-  for (int v : list)
-    if (v == value) return true;
-  return false;
-}
-
 // What the type's pages expect.
 struct PsiDeviceForm {
   const PsiExchangeForm* psi = nullptr;
-  std::optional<int> nit;
+  const NitExchangeForm* nit = nullptr;
   std::uint16_t typeCode = 0;
 
   bool tableByte() const {
     return (psi && (psi->tagged || psi->choice == PsiChannelChoice::kSource)) ||
-           (nit && Contains(kNitGetTagged, *nit));
+           (nit && nit->replyChannel);
   }
-  bool setByte() const { return (psi && psi->tagged) || (nit && Contains(kNitSetTagged, *nit)); }
+  bool setByte() const { return (psi && psi->tagged) || (nit && nit->setPrefix); }
   // The table set of untagged requests: the local tables.
   std::uint8_t localSet() const {
-    return (psi && psi->choice == PsiChannelChoice::kSource) || nit == 4 ? F::kSourceLocal : 0;
+    return (psi && psi->choice == PsiChannelChoice::kSource) || (nit && nit->getByte == F::kSourceLocal) ? F::kSourceLocal : 0;
   }
 };
 
@@ -59,7 +49,7 @@ PsiDeviceForm FormOf(const DeviceTypeInfo& type) {
   for (std::size_t i = 0; i < type.tabCount(); ++i) {
     const DevicePageInfo tab = type.tab(i);
     if (tab.pageClass == "CMuxPsiView") form.psi = F::Find(tab.parameter);
-    if (tab.pageClass == "CMuxNitEditView") form.nit = tab.parameter;
+    if (tab.pageClass == "CMuxNitEditView") form.nit = NitExchangeForms::Find(tab.parameter);
   }
   return form;
 }
