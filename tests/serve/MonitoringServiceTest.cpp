@@ -167,7 +167,10 @@ TEST_F(ServeFixture, CountsRejectedDatagramsByReason) {
   ::close(fd);
   const std::string crc = "solmaran_replies_rejected_total{reason=\"crc\"}";
   const std::string unknown = "solmaran_replies_rejected_total{reason=\"unknown_device\"}";
-  const auto metrics = ScrapeUntil([&](const std::string& m) { return SampleValue(m, unknown) == 2; });
+  // The datagrams may be handled before the service's first poll pass ends.
+  const auto metrics = ScrapeUntil([&](const std::string& m) {
+    return SampleValue(m, unknown) == 2 && SampleValue(m, "solmaran_poll_passes_total") >= 1;
+  });
   EXPECT_EQ(SampleValue(metrics, crc), 1) << metrics;
   EXPECT_EQ(SampleValue(metrics, unknown), 2) << metrics;
   EXPECT_GE(SampleValue(metrics, "solmaran_poll_passes_total"), 1);
