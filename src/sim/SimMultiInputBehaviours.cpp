@@ -197,10 +197,12 @@ void RegisterMultiInput(SimBehaviourTable& table, const MultiInputType& type) {
       {X::kAnalyseCommand, Analyse}, {MuxipProgramReply::kReadCommand, ReadProgram}, {X::kSelectCommand, Select},
       {R::kWriteCommand, Write},     {MuxipCaReply::kReadCommand, ReadCa},
   };
-  for (const auto& [code, handler] : handlers)
-    table.Register(type.typeCode, code, [type, handler](SimDeviceState& s, const SimRequest& r, SimReplies& out) {
-      handler(type, s, r, out);
-    });
+  // Not a structured binding: clang before 16 cannot capture one.
+  for (const auto& entry : handlers)
+    table.Register(type.typeCode, entry.first,
+                   [type, handler = entry.second](SimDeviceState& s, const SimRequest& r, SimReplies& out) {
+                     handler(type, s, r, out);
+                   });
   if (type.ownStatus)
     table.Register(type.typeCode, MultiQamStatus::kReadCommand,
                    [type](SimDeviceState& s, const SimRequest& r, SimReplies& out) { Status(type, s, r, out); });

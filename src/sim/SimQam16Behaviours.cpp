@@ -187,8 +187,10 @@ void RegisterSimQam16Behaviours(SimBehaviourTable& table) {
   using Handler = void (*)(SimDeviceState&, const SimRequest&, SimReplies&);
   const std::pair<std::uint8_t, Handler> scramblerForm[] = {{Q::kReadCommand, ReadScramblerProgram},
                                                             {Q::kWriteCommand, WriteScramblerProgram}};
-  for (const auto& [code, handler] : scramblerForm)
-    table.Register(kType, code, [handler](SimDeviceState& state, const SimRequest& request, SimReplies& out) {
+  // Not a structured binding: clang before 16 cannot capture one.
+  for (const auto& form : scramblerForm)
+    table.Register(kType, form.first, [handler = form.second](SimDeviceState& state, const SimRequest& request,
+                                                              SimReplies& out) {
       const auto& p = request.payload;
       if (p.size() < Q::kHeadSize || p[Q::kFormOffset] != Q::kScramblerForm) return AnswerFromSettingsStore(state, request, out);
       handler(state, request, out);
